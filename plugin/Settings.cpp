@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "Controllers.h"
 #include "common/CLocale.h"
 #include "common/Common.h"
 #include "common/Files.h"
@@ -20,6 +21,9 @@ Settings gSettings;
 namespace {
 
 bool gSettingsRead = false;
+// False while Quillon.ini exists but could not be read: the file is the
+// user's, and defaults must not replace it.
+bool gSettingsWritable = true;
 
 // Reads the file the way a word-by-word scanf would: a value that does not
 // scan is left in place and becomes the next key candidate.
@@ -42,13 +46,6 @@ public:
         return true;
     }
 
-    bool readUnsigned(unsigned& out) {
-        long value;
-        if (!readLong(value)) return false;
-        out = static_cast<unsigned>(value);
-        return true;
-    }
-
     bool readBool(bool& out) {
         long value;
         if (!readLong(value)) return false;
@@ -56,14 +53,21 @@ public:
         return true;
     }
 
-    bool readFloat(float& out) {
+    // A whole number for `integer`, else a decimal one; never infinite nor NaN.
+    bool readNumber(double& out, bool integer) {
+        if (integer) {
+            long value;
+            if (!readLong(value)) return false;
+            out = static_cast<double>(value);
+            return true;
+        }
         skipSpace();
         char* end = nullptr;
         double value = parseDoubleC(m_Text.c_str() + m_Pos, &end);
         size_t used = static_cast<size_t>(end - (m_Text.c_str() + m_Pos));
         if (used == 0 || !std::isfinite(value)) return false;
         m_Pos += used;
-        out = static_cast<float>(value);
+        out = value;
         return true;
     }
 
@@ -107,14 +111,39 @@ template <typename T>
 bool readInto(Scanner& in, AtomicValue<T>& member) {
     T value{};
     bool ok;
-    if constexpr (std::is_same_v<T, float>) ok = in.readFloat(value);
-    else if constexpr (std::is_same_v<T, bool>) ok = in.readBool(value);
-    else if constexpr (std::is_same_v<T, unsigned>) ok = in.readUnsigned(value);
+    if constexpr (std::is_same_v<T, bool>) ok = in.readBool(value);
     else ok = in.readInt(value);
     if (ok) member = value;
     return ok;
 }
 
+// Where a number is sane. Outside, a gain would be infinite or negative and a
+// delay would overflow the pause: such a value is clamped as it is read, or,
+// for a choice among a few (`fallback`), replaced by the default.
+struct Range {
+    double low;
+    double high;
+    bool fallback = false;
+};
+
+double saneValue(const char* key, double value, const Range& range, double defaultValue) {
+    if (value >= range.low && value <= range.high) return value;
+    const double used = range.fallback ? defaultValue : std::min(std::max(value, range.low), range.high);
+    sLogMsg("Quillon.ini: %s %g is outside %g to %g, %g is used instead", key, value, range.low, range.high, used);
+    return used;
+}
+
+// Reads `count` numbers, all or none: a line cut short changes nothing.
+bool readSaneNumbers(Scanner& in, const char* key, double* out, size_t count, bool integer, const Range& range,
+                     const double* defaults) {
+    double values[16];
+    for (size_t i = 0; i < count; ++i)
+        if (!in.readNumber(values[i], integer)) return false;
+    for (size_t i = 0; i < count; ++i) out[i] = saneValue(key, values[i], range, defaults[i]);
+    return true;
+}
+
+// The whole window line, or nothing: a line cut short keeps the default placement.
 void readWindow(Scanner& in, WindowProperties& window, bool withCollapsed) {
     int* fields[] = {&window.floatingPosition.left,  &window.floatingPosition.top,
                      &window.floatingPosition.right, &window.floatingPosition.bottom,
@@ -124,8 +153,10 @@ void readWindow(Scanner& in, WindowProperties& window, bool withCollapsed) {
                      &window.openOnStart,            &window.alwaysOnTop,
                      &window.collapsed};
     const size_t count = withCollapsed ? 13 : 12;
+    int values[13];
     for (size_t i = 0; i < count; ++i)
-        if (!in.readInt(*fields[i])) return;  // a cut line leaves the default placement
+        if (!in.readInt(values[i])) return;
+    for (size_t i = 0; i < count; ++i) *fields[i] = values[i];
     window.saved = 1;
 }
 
@@ -160,32 +191,55 @@ Key plain(const char* name, AtomicValue<T> Settings::*member) {
             [member](const Settings& s) { return valueText(static_cast<T>(s.*member)); }};
 }
 
+const Settings& defaultSettings() {
+    static const Settings defaults;
+    return defaults;
+}
+
+template <typename T>
+Key ranged(const char* name, AtomicValue<T> Settings::*member, Range range) {
+    return {name,
+            [name, member, range](Scanner& in, Settings& s) {
+                const double defaultValue = static_cast<T>(defaultSettings().*member);
+                double value;
+                if (readSaneNumbers(in, name, &value, 1, std::is_integral_v<T>, range, &defaultValue))
+                    s.*member = static_cast<T>(value);
+            },
+            [member](const Settings& s) { return valueText(static_cast<T>(s.*member)); }};
+}
+
+const Range kGain{0, 1};
+const Range kDelaySeconds{0, MAX_DELAY_SECONDS};
+
 // The keys in the order they are written.
 const std::vector<Key>& keys() {
     static const std::vector<Key> table = {
-        plain("CHATTER_VOLUME", &Settings::volume),
-        plain("VOICE_VOLUME", &Settings::sapiVolume),
-        plain("AUTO_HIDE_TRANSMISSION_WINDOW_DELAY", &Settings::autoHideTransmissionWindowDelay),
-        plain("LANDING_DISTANCE_LARGE_AIRPORTS", &Settings::landingClearanceLargeAirports),
-        plain("LANDING_DISTANCE_SMALL_AIRPORTS", &Settings::landingClearanceSmallAirports),
-        plain("LANDING_CLEARANCE_MAAD", &Settings::landingClearanceMAAD),
-        plain("BACK_TAXI_LIMIT", &Settings::backTaxiLimit),
-        plain("SPEED_LIMIT", &Settings::speedLimit),
-        plain("SPEED_LIMIT_ALTITUDE", &Settings::speedLimitAltitude),
+        ranged("CHATTER_VOLUME", &Settings::volume, kGain),
+        ranged("VOICE_VOLUME", &Settings::sapiVolume, kGain),
+        ranged("AUTO_HIDE_TRANSMISSION_WINDOW_DELAY", &Settings::autoHideTransmissionWindowDelay, {0, 3600}),
+        ranged("LANDING_DISTANCE_LARGE_AIRPORTS", &Settings::landingClearanceLargeAirports, {0, 100}),
+        ranged("LANDING_DISTANCE_SMALL_AIRPORTS", &Settings::landingClearanceSmallAirports, {0, 100}),
+        ranged("LANDING_CLEARANCE_MAAD", &Settings::landingClearanceMAAD, {0, 180}),
+        ranged("BACK_TAXI_LIMIT", &Settings::backTaxiLimit, {0, 20000}),
+        ranged("SPEED_LIMIT", &Settings::speedLimit, {0, 1000}),
+        ranged("SPEED_LIMIT_ALTITUDE", &Settings::speedLimitAltitude, {0, 60000}),
         {"TRANSMISSION_TEXT_COLOR",
          [](Scanner& in, Settings& s) {
-             for (float& component : s.transmissionTextColor)
-                 if (!in.readFloat(component)) return;
+             const float* defaults = defaultSettings().transmissionTextColor;
+             const double fallback[4] = {defaults[0], defaults[1], defaults[2], defaults[3]};
+             double color[4];
+             if (!readSaneNumbers(in, "TRANSMISSION_TEXT_COLOR", color, 4, false, kGain, fallback)) return;
+             for (int i = 0; i < 4; ++i) s.transmissionTextColor[i] = static_cast<float>(color[i]);
          },
          [](const Settings& s) {
              return formatC("%f %f %f %f", s.transmissionTextColor[0], s.transmissionTextColor[1],
                             s.transmissionTextColor[2], s.transmissionTextColor[3]);
          }},
-        plain("STATIC_VOLUME", &Settings::staticVolume),
+        ranged("STATIC_VOLUME", &Settings::staticVolume, kGain),
         plain("COLLECT_USEAGE_DATA", &Settings::collectUsageData),
-        plain("LINEUP_DELAY", &Settings::lineUpDelay),
-        plain("MINIMUM_DELAY", &Settings::minDelay),
-        plain("MAXIMUM_DELAY", &Settings::maxDelay),
+        ranged("LINEUP_DELAY", &Settings::lineUpDelay, {0, 3600}),
+        ranged("MINIMUM_DELAY", &Settings::minDelay, kDelaySeconds),
+        ranged("MAXIMUM_DELAY", &Settings::maxDelay, kDelaySeconds),
         plain("PLAY_CHATTER", &Settings::playChatter),
         plain("AUTO_SELECT_REGION_AND_COUNTRY", &Settings::autoSelectRegionAndCountry),
         plain("USE_XP12_AIRSPACE", &Settings::useXP12Airspace),
@@ -198,7 +252,7 @@ const std::vector<Key>& keys() {
         plain("SHOW_PILOT_TRANSMISSION_WINDOW", &Settings::showPilotTransmissionWindow),
         plain("AUTO_HIDE_TRANSMISSION_WINDOW", &Settings::autoHideTransmissionWindow),
         plain("NO_BOARDER_ON_TRANSMISSION_WINDOW", &Settings::noBoarderOnTransmissionWindow),
-        plain("TRANSMISSION_WINDOW_PTT_BEHAVIOR", &Settings::transmitWidgetPTTBehavior),
+        ranged("TRANSMISSION_WINDOW_PTT_BEHAVIOR", &Settings::transmitWidgetPTTBehavior, {0, 3, true}),
         plain("KEEP_TRANSMISSION_WINDOW_OPEN", &Settings::keepTransmissionWindowOpen),
         plain("DEBUG_OUTPUT", &Settings::debugOutput),
         plain("RADIO_POWER", &Settings::radioPower),
@@ -212,12 +266,7 @@ const std::vector<Key>& keys() {
         plain("CONTROL_PANEL_POPPED_OUT", &Settings::controlPanelPoppedOut),
         plain("RADIO_PANEL_POPPED_OUT", &Settings::radioPanelPoppedOut),
         plain("AUTOMATIC_CONTROLLERS", &Settings::automaticControllers),
-        {"ACTIVE_CONTROLLER",
-         [](Scanner& in, Settings& s) {
-             if (readInto(in, s.activeController) && (s.activeController < 0 || s.activeController > 9))
-                 s.activeController = 5;
-         },
-         [](const Settings& s) { return valueText(static_cast<int>(s.activeController)); }},
+        ranged("ACTIVE_CONTROLLER", &Settings::activeController, {0, MAX_CONTROLLERS - 1, true}),
         {"USE_COM1",
          [](Scanner& in, Settings& s) {
              if (readInto(in, s.useCOM1) && s.useCOM1) s.useCOM2 = false;
@@ -233,7 +282,7 @@ const std::vector<Key>& keys() {
         plain("USE_SCENERY_FREQUENCY_NAMES", &Settings::useSceneryFrequencyNames),
         plain("PAUSE_ON_ANY_ATIS", &Settings::pauseOnAnyAtis),
         plain("ENABLE_EXTERNAL_INTEGRATIONS", &Settings::enableExternalIntegrations),
-        plain("XLIFE_MS_PAUSE_PER_WORD", &Settings::xlifeMSPerWord),
+        ranged("XLIFE_MS_PAUSE_PER_WORD", &Settings::xlifeMSPerWord, {0, 10000}),
         {"AUDIO_DEVICE", [](Scanner& in, Settings& s) { s.audioDevice = in.restOfLine(PATH_BUFFER_SIZE).substr(0, 199); },
          [](const Settings& s) { return s.audioDevice; }},
         {"VOICE_FILTER", [](Scanner& in, Settings& s) { s.voiceFilter = in.restOfLine(PATH_BUFFER_SIZE); },
@@ -264,9 +313,12 @@ const std::vector<Key>& keys() {
         plain("CLIP_VERSION", &Settings::clipVersion),
         {"COPILOT_TRIGGERS",
          [](Scanner& in, Settings& s) {
-             for (auto* trigger : {&s.enableClearanceTrigger, &s.enablePushbackTrigger, &s.enableTaxiTrigger,
-                                   &s.enableTakeoffTrigger, &s.enableClearOfRunwayTrigger})
-                 if (!readInto(in, *trigger)) return;
+             const double fallback[5] = {0, 0, 0, 0, 0};
+             double triggers[5];
+             if (!readSaneNumbers(in, "COPILOT_TRIGGERS", triggers, 5, true, {0, 2, true}, fallback)) return;
+             AtomicValue<int>* members[] = {&s.enableClearanceTrigger, &s.enablePushbackTrigger, &s.enableTaxiTrigger,
+                                            &s.enableTakeoffTrigger, &s.enableClearOfRunwayTrigger};
+             for (int i = 0; i < 5; ++i) *members[i] = static_cast<int>(triggers[i]);
          },
          [](const Settings& s) {
              return formatC("%d %d %d %d %d", static_cast<int>(s.enableClearanceTrigger),
@@ -333,9 +385,18 @@ std::string formatSettings(const Settings& settings) {
 void readSettings() {
     gSettings = Settings();
     gSettingsRead = true;
+    gSettingsWritable = true;
+    const std::string path = settingsPath();
     std::string text;
-    if (!readTextFile(settingsPath(), text, 1u << 20)) {
-        saveSettings();
+    if (!readTextFile(path, text, 1u << 20)) {
+        const int error = errno;
+        if (error == ENOENT) {
+            saveSettings();
+            return;
+        }
+        gSettingsWritable = false;
+        sLogMsg("Unable to read %s (%s): the defaults are used and the file is left as it is", path.c_str(),
+                strerror(error));
         return;
     }
     parseSettings(gSettings, text);
@@ -343,6 +404,10 @@ void readSettings() {
 
 bool saveSettings() {
     const std::string path = settingsPath();
+    if (!gSettingsWritable) {
+        sLogMsg("%s was not saved: it could not be read at start", path.c_str());
+        return false;
+    }
     if (!writeFileAtomically(path, formatSettings(gSettings))) {
         sLogMsg("Unable to create %s", path.c_str());
         return false;

@@ -6,6 +6,9 @@
 
 #include "common/AtomicValue.h"
 
+// The longest pause between clips that the settings take, seconds.
+constexpr int MAX_DELAY_SECONDS = 30000;
+
 struct WindowPosition {
     int top = 0;
     int left = 0;
@@ -102,9 +105,12 @@ extern Settings gSettings;
 // The record; the first call reads the file.
 Settings& getSettings();
 // Resets every member to its default, then reads Quillon.ini; a missing file
-// is created with the defaults.
+// is created with the defaults. Numbers out of their sane range are clamped.
+// A file that exists but cannot be read is left alone: the defaults are used
+// and the file is not written over.
 void readSettings();
-// Writes the whole record; false (and logged) when the file could not be written.
+// Writes the whole record; false (and logged) when the file could not be
+// written or was not read.
 bool saveSettings();
 // Reads settings from a text, as readSettings does from the file.
 void parseSettings(Settings& settings, const std::string& text);

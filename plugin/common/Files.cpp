@@ -15,7 +15,15 @@ bool readTextFile(const std::string& path, std::string& content, size_t maxBytes
     size_t got;
     while (content.size() < maxBytes && (got = fread(buffer, 1, sizeof buffer, file)) > 0)
         content.append(buffer, std::min(got, maxBytes - content.size()));
+    // Part of a file is not the file: a read error is no success.
+    const bool failed = ferror(file) != 0;
+    const int error = errno;
     fclose(file);
+    if (failed) {
+        content.clear();
+        errno = error;
+        return false;
+    }
     return true;
 }
 

@@ -3,7 +3,8 @@
 
 #include <string>
 
-// Reads at most `maxBytes` of the file; false when it cannot be opened.
+// Reads at most `maxBytes` of the file; false, with errno telling why, when it
+// cannot be opened or read.
 bool readTextFile(const std::string& path, std::string& content, size_t maxBytes = 64u << 20);
 // Writes a temporary file beside `path`, flushes it to disk and renames it
 // over `path`, so that a crash or a full disk leaves the old file intact.

@@ -1,3 +1,7 @@
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <filesystem>
 #include <fstream>
@@ -167,13 +171,25 @@ TEST_F(SettingsFile, ReadingRules) {
          [](const Settings& s) { EXPECT_FLOAT_EQ(s.volume, 0.9f); EXPECT_FLOAT_EQ(s.sapiVolume, 0.9f); }},
         {"cut window line keeps the default placement", "CONTROL_PANEL_PROPERTIES 1 2 3\n",
          [](const Settings& s) { EXPECT_EQ(s.controlPanelProperties.saved, 0); }},
+        {"cut window line keeps none of its values", "NEAREST_FACILITY_PANEL_PROPERTIES 1 2 3 4 5\nCHATTER_VOLUME 0.5\n",
+         [](const Settings& s) {
+             EXPECT_EQ(s.nearestFacilitiesPanelProperties.floatingPosition.left, 0);
+             EXPECT_EQ(s.nearestFacilitiesPanelProperties.floatingPosition.bottom, 0);
+             EXPECT_EQ(s.nearestFacilitiesPanelProperties.poppedOutPosition.left, 0);
+             EXPECT_FLOAT_EQ(s.volume, 0.5f);
+         }},
+        {"cut colour line keeps the default colour", "TRANSMISSION_TEXT_COLOR 0.1 0.2\n",
+         [](const Settings& s) {
+             EXPECT_FLOAT_EQ(s.transmissionTextColor[0], 0.9f);
+             EXPECT_FLOAT_EQ(s.transmissionTextColor[1], 0.9f);
+         }},
         {"legacy keys", "VOICE_RSS_API_KEY abc123 more\nVOICE_SELECTIONS  1,2, 3 \n",
          [](const Settings& s) {
              EXPECT_EQ(s.voiceRSSAPIKey, "abc123");
              EXPECT_EQ(s.oldVoiceSelections, "1,2, 3");
          }},
         {"huge integer", "MAXIMUM_DELAY 99999999999999999999\n",
-         [](const Settings& s) { EXPECT_EQ(s.maxDelay, 2147483647); }},
+         [](const Settings& s) { EXPECT_EQ(s.maxDelay, 30000); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,6 +197,112 @@ TEST_F(SettingsFile, ReadingRules) {
         readSettings();
         c.check(gSettings);
     }
+}
+
+// A window line cut short leaves nothing of itself to be written back whole
+// and read as a position at the next start.
+TEST_F(SettingsFile, CutWindowLineIsWrittenBackAsTheDefaultPlacement) {
+    writeIni("CONTROL_PANEL_PROPERTIES 100 200 300\n");
+    readSettings();
+    ASSERT_TRUE(saveSettings());
+    EXPECT_EQ(readIni(), formatSettings(Settings()));
+}
+
+// Values no setting can sanely hold are clamped as they are read, logged, and
+// written back clamped; sane values stay as the file says.
+TEST_F(SettingsFile, InsaneNumbersAreClampedAndWrittenBackClamped) {
+    const struct {
+        const char* line;     // as the file has it
+        const char* written;  // as it is written back
+        const char* logLine;  // null: taken silently
+    } cases[] = {
+        {"CHATTER_VOLUME 1e39", "CHATTER_VOLUME 1.000000", "Quillon.ini: CHATTER_VOLUME 1e+39 is outside 0 to 1, 1 is used instead"},
+        {"CHATTER_VOLUME -0.5", "CHATTER_VOLUME 0.000000", "Quillon.ini: CHATTER_VOLUME -0.5 is outside 0 to 1, 0 is used instead"},
+        {"CHATTER_VOLUME 0.35", "CHATTER_VOLUME 0.350000", nullptr},
+        {"VOICE_VOLUME 7", "VOICE_VOLUME 1.000000", "Quillon.ini: VOICE_VOLUME 7 is outside 0 to 1, 1 is used instead"},
+        {"STATIC_VOLUME -1", "STATIC_VOLUME 0.000000", "Quillon.ini: STATIC_VOLUME -1 is outside 0 to 1, 0 is used instead"},
+        {"MINIMUM_DELAY -3", "MINIMUM_DELAY 0", "Quillon.ini: MINIMUM_DELAY -3 is outside 0 to 30000, 0 is used instead"},
+        {"MAXIMUM_DELAY 2000000000", "MAXIMUM_DELAY 30000",
+         "Quillon.ini: MAXIMUM_DELAY 2e+09 is outside 0 to 30000, 30000 is used instead"},
+        {"MAXIMUM_DELAY 30000", "MAXIMUM_DELAY 30000", nullptr},
+        {"LINEUP_DELAY -5", "LINEUP_DELAY 0", "Quillon.ini: LINEUP_DELAY -5 is outside 0 to 3600, 0 is used instead"},
+        {"SPEED_LIMIT -250", "SPEED_LIMIT 0", "Quillon.ini: SPEED_LIMIT -250 is outside 0 to 1000, 0 is used instead"},
+        {"LANDING_CLEARANCE_MAAD 720", "LANDING_CLEARANCE_MAAD 180",
+         "Quillon.ini: LANDING_CLEARANCE_MAAD 720 is outside 0 to 180, 180 is used instead"},
+        {"LANDING_DISTANCE_LARGE_AIRPORTS -8", "LANDING_DISTANCE_LARGE_AIRPORTS 0.000000",
+         "Quillon.ini: LANDING_DISTANCE_LARGE_AIRPORTS -8 is outside 0 to 100, 0 is used instead"},
+        {"XLIFE_MS_PAUSE_PER_WORD -500", "XLIFE_MS_PAUSE_PER_WORD 0",
+         "Quillon.ini: XLIFE_MS_PAUSE_PER_WORD -500 is outside 0 to 10000, 0 is used instead"},
+        {"AUTO_HIDE_TRANSMISSION_WINDOW_DELAY 1e30", "AUTO_HIDE_TRANSMISSION_WINDOW_DELAY 3600.000000",
+         "Quillon.ini: AUTO_HIDE_TRANSMISSION_WINDOW_DELAY 1e+30 is outside 0 to 3600, 3600 is used instead"},
+        {"TRANSMISSION_TEXT_COLOR 0.5 2 -1 1", "TRANSMISSION_TEXT_COLOR 0.500000 1.000000 0.000000 1.000000",
+         "Quillon.ini: TRANSMISSION_TEXT_COLOR 2 is outside 0 to 1, 1 is used instead"},
+        // A choice among a few that is none of them falls back to the default.
+        {"TRANSMISSION_WINDOW_PTT_BEHAVIOR 9", "TRANSMISSION_WINDOW_PTT_BEHAVIOR 0",
+         "Quillon.ini: TRANSMISSION_WINDOW_PTT_BEHAVIOR 9 is outside 0 to 3, 0 is used instead"},
+        {"COPILOT_TRIGGERS 1 7 0 -1 2", "COPILOT_TRIGGERS 1 0 0 0 2",
+         "Quillon.ini: COPILOT_TRIGGERS 7 is outside 0 to 2, 0 is used instead"},
+        {"ACTIVE_CONTROLLER 12", "ACTIVE_CONTROLLER 5", "Quillon.ini: ACTIVE_CONTROLLER 12 is outside 0 to 9, 5 is used instead"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        sim::Sim::get().log.clear();
+        writeIni(std::string(c.line) + "\n");
+        readSettings();
+        ASSERT_TRUE(saveSettings());
+        EXPECT_NE(("\n" + readIni()).find(std::string("\n") + c.written + "\n"), std::string::npos) << readIni();
+        if (c.logLine) EXPECT_TRUE(logged(c.logLine)) << testing::PrintToString(logMessages());
+        else EXPECT_TRUE(logMessages().empty()) << testing::PrintToString(logMessages());
+    }
+}
+
+// Root reads every file: while this lives, the calling thread's file access
+// is checked as an ordinary user's.
+class AsOrdinaryUser {
+public:
+    AsOrdinaryUser() {
+        if (geteuid() == 0) setfsuid(65534);
+    }
+    ~AsOrdinaryUser() {
+        if (geteuid() == 0) setfsuid(0);
+    }
+};
+
+// A file that is there but cannot be read is the user's: neither reading nor
+// saving replaces it with the defaults.
+TEST_F(SettingsFile, AFileThatCannotBeReadIsKeptAndNotWrittenOver) {
+    writeIni(kEveryKey);
+    // The folder would let anyone replace the file.
+    chmod(pluginFolder.c_str(), 0777);
+    chmod(iniPath().c_str(), 0);
+    {
+        AsOrdinaryUser user;
+        readSettings();
+        EXPECT_EQ(formatSettings(gSettings), formatSettings(Settings()));
+        EXPECT_TRUE(logged("Unable to read " + iniPath() +
+                           " (Permission denied): the defaults are used and the file is left as it is"))
+            << testing::PrintToString(logMessages());
+        gSettings.volume = 0.5f;
+        EXPECT_FALSE(saveSettings());
+    }
+    EXPECT_TRUE(logged(iniPath() + " was not saved: it could not be read at start"));
+    chmod(iniPath().c_str(), 0644);
+    EXPECT_EQ(readIni(), kEveryKey);
+
+    // A read error: a folder stands where the file is expected.
+    std::filesystem::remove(iniPath());
+    std::filesystem::create_directory(iniPath());
+    readSettings();
+    EXPECT_TRUE(logged("Unable to read " + iniPath() + " (Is a directory): the defaults are used and the file is left as it is"));
+    EXPECT_FALSE(saveSettings());
+    EXPECT_TRUE(std::filesystem::is_directory(iniPath()));
+
+    // Once the file can be read again, it is read and saved as ever.
+    std::filesystem::remove(iniPath());
+    writeIni(kEveryKey);
+    readSettings();
+    EXPECT_TRUE(saveSettings());
+    EXPECT_EQ(readIni(), kEveryKey);
 }
 
 TEST_F(SettingsFile, XPlaneATCIsRefusedWithoutTheSimulatorsATC) {
