@@ -117,8 +117,11 @@ bool getPluginPath(char* buffer) {
     XPLMGetPluginInfo(XPLMGetMyID(), nullptr, path, nullptr, nullptr);
     path[sizeof path - 1] = '\0';
     snprintf(buffer, PATH_BUFFER_SIZE, "%s", path);
-    const char* plugins = strstr(buffer, "plugins/");
-    const char* slash = plugins ? strchr(plugins + strlen("plugins/"), '/') : nullptr;
+    // The simulator's own plug-in folder is the last one on the path: the
+    // simulator itself may be installed below another folder of that name.
+    const char* plugins = nullptr;
+    for (const char* at = strstr(buffer, "/plugins/"); at; at = strstr(at + 1, "/plugins/")) plugins = at;
+    const char* slash = plugins ? strchr(plugins + strlen("/plugins/"), '/') : nullptr;
     if (!slash) {
         logMsg("Unable to determine the plugin directory");
         return false;

@@ -3,10 +3,14 @@
 // plug-in stops its own work instead of failing every frame.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 
+// This many failures within the window halt the plug-in; as many spread over a
+// long flight do not.
 constexpr int MAX_GUARDED_FAILURES = 5;
+constexpr int64_t GUARDED_FAILURE_WINDOW_MS = 60000;
 
 void reportGuardedFailure(const char* where, const char* what);
 bool isPluginHalted();

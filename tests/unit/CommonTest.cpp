@@ -225,6 +225,35 @@ TEST_F(Paths, PluginFolderIsCutAfterThePluginsFolder) {
     EXPECT_EQ(getSystemPathString(), simFolder);
 }
 
+// The simulator itself may live below folders whose names hold "plugins".
+TEST_F(Paths, PluginFolderIsTheOneInsideTheLastPluginsFolder) {
+    const struct {
+        const char* library;
+        const char* folder;
+    } cases[] = {
+        {"/home/pilot/plugins/X-Plane 12/Resources/plugins/Quillon/lin_x64/Quillon.xpl",
+         "/home/pilot/plugins/X-Plane 12/Resources/plugins/Quillon/"},
+        {"/srv/myplugins/X-Plane 12/Resources/plugins/Quillon/lin_x64/Quillon.xpl",
+         "/srv/myplugins/X-Plane 12/Resources/plugins/Quillon/"},
+        {"/plugins/sims/plugins/X-Plane 12/Resources/plugins/Quillon/64/lin.xpl",
+         "/plugins/sims/plugins/X-Plane 12/Resources/plugins/Quillon/"},
+        {"/opt/X-Plane 12/Resources/plugins/Quillon/lin_x64/Quillon.xpl", "/opt/X-Plane 12/Resources/plugins/Quillon/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.library);
+        sim::Sim::get().pluginPath = c.library;
+        char buffer[PATH_BUFFER_SIZE];
+        ASSERT_TRUE(getPluginPath(buffer));
+        EXPECT_EQ(std::string(buffer), c.folder);
+        EXPECT_EQ(getPluginPathString(), c.folder);
+    }
+    // No folder of its own inside the plug-in folder.
+    sim::Sim::get().pluginPath = "/home/pilot/plugins/X-Plane 12/Resources/plugins/Quillon.xpl";
+    char buffer[PATH_BUFFER_SIZE];
+    EXPECT_FALSE(getPluginPath(buffer));
+    EXPECT_TRUE(logged("Unable to determine the plugin directory"));
+}
+
 TEST_F(Paths, UndeterminablePluginFolderIsLogged) {
     sim::Sim::get().pluginPath = "/opt/elsewhere/Quillon.xpl";
     char buffer[PATH_BUFFER_SIZE];
@@ -262,6 +291,32 @@ TEST_F(Barrier, ExceptionsAreLoggedAndRepeatedFailuresHaltThePlugin) {
     guardedVoid("XPluginStop", [&] { ran = true; }, true);
     EXPECT_TRUE(ran);
     setHaltHandler(nullptr);
+    resetGuard();
+}
+
+// Lets `seconds` of plug-in time pass at once.
+void passTime(double seconds) {
+    const double scale = getTimeScale();
+    const int64_t start = getElapsedMilliSeconds();
+    setTimeScale(seconds * 1000);
+    while (getElapsedMilliSeconds() - start < seconds * 1000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    setTimeScale(scale);
+}
+
+TEST_F(Barrier, FailuresSpreadOverALongFlightDoNotHalt) {
+    resetGuard();
+    auto fail = [] { guardedVoid("flight loop", [] { throw std::runtime_error("bad frame"); }); };
+    for (int hour = 0; hour < 3; ++hour) {
+        for (int i = 0; i < MAX_GUARDED_FAILURES - 1; ++i) fail();
+        passTime(61);  // more than a minute
+    }
+    EXPECT_FALSE(isPluginHalted());
+    // As many within one minute do.
+    for (int i = 0; i < MAX_GUARDED_FAILURES - 1; ++i) fail();
+    EXPECT_FALSE(isPluginHalted());
+    passTime(30);
+    fail();
+    EXPECT_TRUE(isPluginHalted());
     resetGuard();
 }
 
