@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #include "Commands.h"
 #include "Controllers.h"
@@ -39,6 +40,14 @@ std::thread gChatterThread;
 char gVersion[PATH_BUFFER_SIZE] = "";
 int gLastFrequency = 0;
 int gLastIntegrationMode = INTEGRATION_CONTROL_OFF;
+
+// What this start loaded: the stop writes back only that, so that a start
+// that failed part-way never replaces the user's files with defaults.
+struct Loaded {
+    bool settings = false;
+    bool clipSelections = false;
+};
+Loaded gLoaded;
 
 void copyOut(char* buffer, const char* text) {
     // The simulator's buffers hold 256 bytes.
@@ -76,9 +85,11 @@ void startSequence(char* outName, char* outSignature, char* outDescription) {
         wakeChatter();
     });
 
+    gLoaded = Loaded();
     initSimState();
     initIntegrations();
     readSettings();
+    gLoaded.settings = true;
     setActiveController(gSettings.activeController);
     getClipManager().getChatterFiles();
 
@@ -90,7 +101,7 @@ void startSequence(char* outName, char* outSignature, char* outDescription) {
     AirSpaceManager::load();
     getFacilities();
     getClipManager().tagClips();
-    getClipManager().loadClipSelections();
+    gLoaded.clipSelections = getClipManager().loadClipSelections();
     XPLMRegisterFlightLoopCallback(myFlightLoop, -1.0f, nullptr);
     sLogMsg("Initialization complete for version %s", gVersion);
     getVoiceManager();
@@ -106,28 +117,55 @@ void stopChatterThread() {
     if (gChatterThread.joinable()) gChatterThread.join();
 }
 
+// Every step runs whatever befell the ones before it: the chatter thread is
+// joined and the files are written even after a failure.
 void stopSequence() {
-    if (gSettings.debugOutput) logMsg("Shutdown started");
-    XPLMUnregisterFlightLoopCallback(myFlightLoop, nullptr);
-    stopChatterThread();
-    // A clip handed over but never played would be lost with its memory.
-    freeWaveData(gSoundFile.waveData.exchange(nullptr));
-    stopSoundSystem();
-    simInitialized = 0;
-    unregisterCommands();
-    unregisterIntegrationDataRefs();
-    unregisterSpeechDataRefs();
-    SayIntentions::release();
-    clearFacilities();
-    saveSettings();
-    getClipManager().saveClipSelections();
-    removeVoiceManager();
-    RegionMapManager::removeInstance();
-    removeMsgBoxManager();
-    AirSpaceManager::clear();
-    curl_global_cleanup();
-    writePendingLogLines();
-    logMsg("Quillon has shut down");
+    const std::pair<const char*, void (*)()> steps[] = {
+        {"XPluginStop: flight loop",
+         [] {
+             if (gSettings.debugOutput) logMsg("Shutdown started");
+             XPLMUnregisterFlightLoopCallback(myFlightLoop, nullptr);
+         }},
+        {"XPluginStop: chatter thread",
+         [] {
+             stopChatterThread();
+             // A clip handed over but never played would be lost with its memory.
+             freeWaveData(gSoundFile.waveData.exchange(nullptr));
+         }},
+        {"XPluginStop: sound",
+         [] {
+             stopSoundSystem();
+             simInitialized = 0;
+         }},
+        {"XPluginStop: commands", unregisterCommands},
+        {"XPluginStop: datarefs",
+         [] {
+             unregisterIntegrationDataRefs();
+             unregisterSpeechDataRefs();
+         }},
+        {"XPluginStop: SayIntentions.AI", SayIntentions::release},
+        {"XPluginStop: facilities", clearFacilities},
+        {"XPluginStop: settings",
+         [] {
+             if (gLoaded.settings) saveSettings();
+         }},
+        {"XPluginStop: clip selections",
+         [] {
+             if (gLoaded.clipSelections) getClipManager().saveClipSelections();
+         }},
+        {"XPluginStop: voice manager", removeVoiceManager},
+        {"XPluginStop: region map", RegionMapManager::removeInstance},
+        {"XPluginStop: message boxes", removeMsgBoxManager},
+        {"XPluginStop: airspaces", AirSpaceManager::clear},
+        {"XPluginStop: libcurl", curl_global_cleanup},
+        {"XPluginStop: log",
+         [] {
+             gLoaded = Loaded();
+             writePendingLogLines();
+             logMsg("Quillon has shut down");
+         }},
+    };
+    for (const auto& [where, step] : steps) guardedVoid(where, step, true);
 }
 
 void firstFlightLoopCall() {
@@ -141,6 +179,10 @@ void firstFlightLoopCall() {
     simInitialized = 1;
     playEnabled = 1;
     gLastIntegrationMode = getIntegrationMode();
+    // The frequency tuned at the start is no retune: the first clip waits no pause.
+    updateComs();
+    gLastFrequency = getCurrentFrequency();
+    requestMagneticVariationCheck();
     gChatterThread = std::thread(chatterThreadBody);
     logMsg("Chatter Started");
 }
@@ -226,6 +268,7 @@ float flightLoop() {
     if (gSettings.enableExternalIntegrations) computeIntegrationMode();
     updateRadioPower();
     sampleAircraftPosition();
+    checkMagneticVariation();
     logRadioChanges();
     stopClipOnChanges();
     sampleSimulatorFlags();
@@ -252,7 +295,7 @@ XPLM_EXPORT int XPluginStart(char* outName, char* outSignature, char* outDescrip
     });
 }
 
-XPLM_EXPORT void XPluginStop(void) { guardedVoid("XPluginStop", stopSequence, true); }
+XPLM_EXPORT void XPluginStop(void) { stopSequence(); }
 
 XPLM_EXPORT int XPluginEnable(void) {
     return guarded("XPluginEnable", 1, [] {
@@ -276,6 +319,7 @@ XPLM_EXPORT void XPluginReceiveMessage(XPLMPluginID, int message, void* param) {
                 clearExternalPause();
                 recordOrigin();
                 setAltitudeChangeRequest(false, 0);
+                requestMagneticVariationCheck();
                 break;
             case XPLM_MSG_AIRPORT_LOADED:
                 recordOrigin();

@@ -14,7 +14,7 @@ struct WaveData;
 struct SoundFile {
     std::atomic<WaveData*> waveData{nullptr};  // owned here until the flight loop played and freed it
     std::atomic<bool> playSound{false};        // set by the chatter thread, cleared by the flight loop
-    std::atomic<bool> stopRequest{false};      // set by anyone, cleared by the flight loop
+    std::atomic<bool> stopRequest{false};      // set by anyone, cleared by the flight loop and by each hand-over
     std::atomic<bool> isPlaying{false};        // written only by the flight loop
     std::atomic<bool> addStatic{false};
 };

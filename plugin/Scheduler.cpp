@@ -1,5 +1,6 @@
 #include "Scheduler.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "audio/wave.h"
 #include "common/CLocale.h"
 #include "common/Common.h"
+#include "common/Guard.h"
 #include "nav/Facility.h"
 #include "traffic/TrafficChatter.h"
 
@@ -38,7 +40,10 @@ void setCurrentClipName(const std::string& name) {
 }
 
 void handOver(WaveData* waveData) {
-    gSoundFile.waveData = waveData;
+    // A stop asked for the audio before must not cut this one in its first frame.
+    gSoundFile.stopRequest = false;
+    // Audio the flight loop never took (a round that failed) is freed, not lost.
+    freeWaveData(gSoundFile.waveData.exchange(waveData));
     gSoundFile.playSound = true;
 }
 
@@ -116,8 +121,10 @@ void wakeChatter() {
 }
 
 int getPauseLength(bool max) {
-    const int maxDelay = gSettings.maxDelay;
-    return (max ? maxDelay : getUniformRandomNumber(gSettings.minDelay, maxDelay)) * 10;
+    // Whatever the record holds, the pause neither overflows nor asks for a reversed range.
+    const int maxDelay = std::clamp<int>(gSettings.maxDelay, 0, MAX_DELAY_SECONDS);
+    const int minDelay = std::clamp<int>(gSettings.minDelay, 0, maxDelay);
+    return (max ? maxDelay : getUniformRandomNumber(minDelay, maxDelay)) * 10;
 }
 
 void resetPause() { gResetPauseLength = true; }
@@ -201,19 +208,35 @@ bool canPlay() {
     return playable;
 }
 
+namespace {
+
+// One round: the waiting exchanges, then a clip and the pause after it.
+void chatterRound() {
+    playTrafficGlobal();
+    evaluateFacility();
+    if (!canPlay() || getClipManager().getWorkingClipCount() == 0) {
+        for (int tick = 0; tick < 10 && playEnabled; ++tick) chatterSleep(100);
+        return;
+    }
+    playNextClip();
+    watchPlayback([] { return !canPlay() || !playEnabled || checkForAtisOnOtherRadio(); });
+    evaluateFacility();
+    setCurrentClipName("");
+    waitPause();
+}
+
+}  // namespace
+
 void playChatter() {
     srand(static_cast<unsigned>(time(nullptr)));
-    while (playEnabled) {
-        playTrafficGlobal();
-        evaluateFacility();
-        if (!canPlay() || getClipManager().getWorkingClipCount() == 0) {
-            for (int tick = 0; tick < 10 && playEnabled; ++tick) chatterSleep(100);
+    // A failure ends its round only; failures that pile up halt the plug-in.
+    while (playEnabled && !isPluginHalted()) {
+        if (guarded("chatter thread", true, [] {
+                chatterRound();
+                return true;
+            }))
             continue;
-        }
-        playNextClip();
-        watchPlayback([] { return !canPlay() || !playEnabled || checkForAtisOnOtherRadio(); });
-        evaluateFacility();
         setCurrentClipName("");
-        waitPause();
+        chatterSleep(100);
     }
 }

@@ -8,6 +8,7 @@
 #include "common/CLocale.h"
 #include "common/Common.h"
 #include "host/XplmData.h"
+#include "host/XplmNavigation.h"
 
 namespace {
 
@@ -39,6 +40,13 @@ struct Samples {
 };
 std::mutex gSamplesMutex;
 Samples gSamples;
+
+// Whether XPLMGetMagneticVariation gives the variation with the opposite sign
+// of "sim/flightmodel/position/magnetic_variation" (positive west, magnetic =
+// true + variation), whose sign is the known one.
+AtomicValue<bool> gHostVariationReversed{false};
+bool gVariationCheckPending = false;  // simulator thread only
+bool gVariationReversalLogged = false;
 
 AtomicValue<bool> gAltitudeChangeRequested{false};
 AtomicValue<int> gAltitudeChangeRequest{0};
@@ -131,6 +139,9 @@ void initSimState() {
     gLandingLight = find("sim/cockpit/electrical/landing_lights_on");
     gAPAltitude = find("sim/cockpit/autopilot/altitude");
     gLocalX = gLocalY = gLocalZ = nullptr;
+    gHostVariationReversed = false;
+    gVariationCheckPending = false;
+    gVariationReversalLogged = false;
 }
 
 bool hasNewWeather() { return gNewWeather; }
@@ -233,6 +244,34 @@ float getAircraftMaxWeight() { return readFloat(gMaxWeight) * 2.205f; }
 float getVerticalSpeed() { return readFloat(gVerticalSpeed); }
 float getFlapRatio() { return readFloat(gFlapRatio); }
 float trueToMagnetic(float bearing) { return static_cast<float>(fixAngle(bearing + readFloat(gMagneticVariation))); }
+
+// ---- magnetic variation --------------------------------------------------------
+
+void requestMagneticVariationCheck() { gVariationCheckPending = true; }
+
+void checkMagneticVariation() {
+    if (!gVariationCheckPending) return;
+    const float known = readFloat(gMagneticVariation);
+    // Near zero the sign says nothing; the check waits for a place where it does.
+    if (std::fabs(known) < 1.0f) return;
+    gVariationCheckPending = false;
+    double latitude, longitude;
+    getLocation(latitude, longitude);
+    const float host = XPLMGetMagneticVariation(latitude, longitude);
+    if (std::fabs(host) < 1.0f) return;
+    const bool reversed = (host < 0) != (known < 0);
+    gHostVariationReversed = reversed;
+    if (!reversed || gVariationReversalLogged) return;
+    gVariationReversalLogged = true;
+    sLogMsg("The simulator gives the magnetic variation at the aircraft as %.1f, its dataref "
+            "sim/flightmodel/position/magnetic_variation as %.1f: runway headings take the dataref's sign",
+            host, known);
+}
+
+float getMagneticVariation(double latitude, double longitude) {
+    const float variation = XPLMGetMagneticVariation(latitude, longitude);
+    return gHostVariationReversed ? -variation : variation;
+}
 
 // ---- weather -----------------------------------------------------------------
 

@@ -41,6 +41,14 @@ float getAircraftMaxWeight();
 float getVerticalSpeed();
 float getFlapRatio();
 float trueToMagnetic(float bearing);
+// The variation at a point from the simulator's navigation data, with the
+// sign of the aircraft's variation dataref: added to a true heading it gives
+// the magnetic one.
+float getMagneticVariation(double latitude, double longitude);
+// Once after each aircraft load, where the variation at the aircraft is at
+// least 1 degree, the flight loop compares the two signs (simulator thread).
+void requestMagneticVariationCheck();
+void checkMagneticVariation();
 bool isSimPaused();
 bool isExternalView();
 

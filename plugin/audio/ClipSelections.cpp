@@ -12,11 +12,11 @@ const char* flagText(bool flag) { return flag ? "true" : "false"; }
 
 }  // namespace
 
-void ClipManager::loadClipSelections() {
+bool ClipManager::loadClipSelections() {
     const std::string path = makePluginFileName("ClipSelections.csv");
-    if (!fileExists(path)) return;
+    if (!fileExists(path)) return true;
     CsvTable table;
-    readCsvFile(path, ',', {"Type", "Collection", "Selected"}, table);  // a damaged file leaves no row
+    const bool read = readCsvFile(path, ',', {"Type", "Collection", "Selected"}, table);  // a damaged file leaves no row
     auto& types = m_ClipsCollectionTypes.m_ClipCollections;
     for (const auto& row : table.rows) {
         auto type = types.find(row[0]);
@@ -30,6 +30,7 @@ void ClipManager::loadClipSelections() {
         if (collection != type->second.m_ControllerSets.end()) collection->second.selected = selected;
     }
     buildWorkingSet();
+    return read;
 }
 
 void ClipManager::saveClipSelections() {

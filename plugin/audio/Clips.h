@@ -67,7 +67,9 @@ public:
     // Reads the tag table and builds the "Countries" and "ICAO" types; needs
     // the airports and the ident-to-country table.
     void tagClips();
-    void loadClipSelections();
+    // False when ClipSelections.csv is there but could not be read: it is the
+    // user's and must not be saved over.
+    bool loadClipSelections();
     void saveClipSelections();
     // Rebuilds the clips eligible for play from the selection flags.
     void buildWorkingSet();

@@ -31,7 +31,7 @@ int leadingNumber(const std::string& text) {
 }  // namespace
 
 float cRunway::getMagneticHeading() const {
-    float heading = trueHeading + XPLMGetMagneticVariation(latitude, longitude);
+    float heading = trueHeading + getMagneticVariation(latitude, longitude);
     if (heading > 360) heading -= 360;
     return heading;
 }

@@ -35,22 +35,32 @@ protected:
 
 TEST_F(Chatter, RetuningCutsTheClipAndTheNextWaitsTheMaximumDelay) {
     ASSERT_EQ(fly(scenario("MINIMUM_DELAY 1\\nMAXIMUM_DELAY 4\\n",
-                           "end 16\nat 8 set sim/cockpit2/radios/actuators/com1_frequency_hz_833 132225\n"
-                           "expect-log \"Status: KBOS GROUND BOSTON GND - .*[.](mp3|wav)$\" before 8\n")),
+                           // The first clip starts at once and is still on the air at 2 s.
+                           "end 10\nat 2 set sim/cockpit2/radios/actuators/com1_frequency_hz_833 132225\n"
+                           "expect-log \"Status: KBOS GROUND BOSTON GND - .*[.](mp3|wav)$\" before 2\n")),
               0)
         << run.stdoutText;
     const auto sounds = clips(run);
     const Sound* cut = nullptr;
     const Sound* next = nullptr;
     for (const auto& sound : sounds) {
-        if (sound.start < 8 && sound.how == "stop") cut = &sound;
-        if (sound.start > 8 && !next) next = &sound;
+        if (sound.start < 2 && sound.how == "stop") cut = &sound;
+        if (sound.start > 2 && !next) next = &sound;
     }
     ASSERT_NE(cut, nullptr) << SimRun::readFile(run.output + "sound-events.txt");
-    EXPECT_NEAR(cut->end, 8.0, 0.05);
+    EXPECT_NEAR(cut->end, 2.0, 0.05);
     ASSERT_NE(next, nullptr);
-    EXPECT_GE(next->start, 12.0);  // the full maximum delay after the retune
-    EXPECT_LT(next->start, 13.0);
+    EXPECT_GE(next->start, 6.0);  // the full maximum delay after the retune
+    EXPECT_LT(next->start, 7.0);
+}
+
+// The frequency tuned when the plug-in starts is no retune: the first clip
+// does not wait the maximum delay.
+TEST_F(Chatter, TheFirstClipAfterTheStartWaitsNoPause) {
+    ASSERT_EQ(fly(scenario("MINIMUM_DELAY 1\\nMAXIMUM_DELAY 30\\n", "end 6\n")), 0) << run.stdoutText;
+    const auto sounds = clips(run);
+    ASSERT_FALSE(sounds.empty()) << SimRun::readFile(run.output + "sound-events.txt");
+    EXPECT_LT(sounds.front().start, 1.0);
 }
 
 TEST_F(Chatter, EqualDelaysGiveFiveSecondGaps) {
@@ -69,18 +79,19 @@ TEST_F(Chatter, EqualDelaysGiveFiveSecondGaps) {
 
 TEST_F(Chatter, AnOutsideViewWithInteriorOnlySoundStopsTheClip) {
     ASSERT_EQ(fly(scenario("MINIMUM_DELAY 1\\nMAXIMUM_DELAY 2\\nINTERIOR_ONLY_SOUND 1\\n",
-                           "end 12\nat 6 set sim/graphics/view/view_is_external 1\n"
+                           // The first clip starts at once and is still on the air at 2 s.
+                           "end 8\nat 2 set sim/graphics/view/view_is_external 1\n"
                            "expect-log \"Status: External Camera Pause\"\n")),
               0)
         << run.stdoutText;
     bool stopped = false;
     for (const auto& sound : clips(run)) {
-        if (sound.start < 6 && sound.end >= 6) {
+        if (sound.start < 2 && sound.end >= 2) {
             EXPECT_EQ(sound.how, "stop");
-            EXPECT_LT(sound.end, 6.2);  // the next check, and the frame that carries the stop out
+            EXPECT_LT(sound.end, 2.2);  // the next check, and the frame that carries the stop out
             stopped = true;
         }
-        EXPECT_TRUE(sound.start < 6) << "a clip started outside at " << sound.start;
+        EXPECT_TRUE(sound.start < 2) << "a clip started outside at " << sound.start;
     }
     EXPECT_TRUE(stopped) << SimRun::readFile(run.output + "sound-events.txt");
 }

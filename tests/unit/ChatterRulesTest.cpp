@@ -330,4 +330,30 @@ TEST_F(ChatterRules, PauseLengths) {
     }
 }
 
+// Delays set in memory beyond what the file takes: the pause stays within the longest one.
+TEST_F(ChatterRules, PauseLengthsOfDelaysOutOfRange) {
+    const struct {
+        int minDelay, maxDelay;
+        int lowest, highest;  // ticks
+    } cases[] = {
+        {5, 2147483647, 50, 300000},
+        {2147483647, 2147483647, 300000, 300000},
+        {-5, 2, 0, 20},
+        {10, 2, 20, 20},
+        {-7, -3, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.minDelay << " to " << c.maxDelay);
+        gSettings.minDelay = c.minDelay;
+        gSettings.maxDelay = c.maxDelay;
+        const int longest = getPauseLength(true);
+        EXPECT_EQ(longest, c.highest);
+        for (int i = 0; i < 20; ++i) {
+            const int ticks = getPauseLength(false);
+            EXPECT_GE(ticks, c.lowest);
+            EXPECT_LE(ticks, c.highest);
+        }
+    }
+}
+
 }  // namespace

@@ -138,7 +138,7 @@ TEST_F(ClipTest, WithoutASelectionFileTheFlagsStayAndNothingIsRebuilt) {
     addClips("Regions/Europe", "Ctr", {"e.mp3"});
     clips->getChatterFiles();
     collection("Regions", "Europe").selected = true;
-    clips->loadClipSelections();
+    EXPECT_TRUE(clips->loadClipSelections());
     EXPECT_TRUE(type("Regions").selected);
     EXPECT_TRUE(collection("Regions", "Europe").selected);
     EXPECT_EQ(clips->getWorkingClipCount(), 0);
@@ -160,7 +160,8 @@ TEST_F(ClipTest, DamagedSelectionFilesChangeNoFlagButRebuild) {
     for (const auto& [text, message] : cases) {
         sim::Sim::get().log.clear();
         writePluginFile("ClipSelections.csv", text);
-        clips->loadClipSelections();
+        // A file that could not be read at all is not to be saved over.
+        EXPECT_EQ(clips->loadClipSelections(), message.rfind("WARNING", 0) == 0) << text;
         EXPECT_TRUE(type("Regions").selected) << text;
         EXPECT_TRUE(collection("Regions", "Europe").selected) << text;
         EXPECT_EQ(clips->getWorkingClipCount(), 1) << text;

@@ -1,8 +1,11 @@
+#include <algorithm>
+
 #include "HostFixture.h"
 #include "Quillon.h"
 #include "Settings.h"
 #include "SimState.h"
 #include "host/Xplm.h"
+#include "nav/Airport.h"
 
 namespace {
 
@@ -214,6 +217,54 @@ TEST_F(SimState, FlightLoopSamplesEveryFrame) {
     double originLatitude, originLongitude;
     getOrigin(originLatitude, originLongitude);
     EXPECT_DOUBLE_EQ(originLatitude, 43.0);
+    XPluginStop();
+}
+
+// The simulator's two sources of the magnetic variation are compared once
+// after each aircraft load; when their signs disagree the runway headings
+// follow the dataref's (positive west: magnetic = true + variation).
+TEST_F(SimState, MagneticVariationSignsAreComparedAfterEachAircraftLoad) {
+    char name[256], signature[256], description[256];
+    ASSERT_EQ(XPluginStart(name, signature, description), 1);
+    runFrames(1);
+    cRunway runway;  // at the aircraft, where simhost's navigation data says 14.5
+    runway.latitude = 42.3656;
+    runway.longitude = -71.0096;
+    runway.trueHeading = 90;
+    EXPECT_FLOAT_EQ(runway.getMagneticHeading(), 104.5f);
+
+    const std::string line =
+        "The simulator gives the magnetic variation at the aircraft as 14.5, its dataref "
+        "sim/flightmodel/position/magnetic_variation as -14.5: runway headings take the dataref's sign";
+    auto count = [&] {
+        const auto messages = logMessages();
+        return std::count(messages.begin(), messages.end(), line);
+    };
+    const struct {
+        const char* dataref;
+        float heading;  // of the runway after the load
+        int logLines;   // so far
+    } loads[] = {
+        {"-14.5", 75.5f, 1},
+        {"-0.5", 75.5f, 1},   // too small to tell: the last finding holds
+        {"-14.5", 75.5f, 1},  // the same finding is not logged again
+        {"14.5", 104.5f, 1},
+    };
+    for (const auto& load : loads) {
+        SCOPED_TRACE(load.dataref);
+        set("sim/flightmodel/position/magnetic_variation", {load.dataref});
+        XPluginReceiveMessage(0, XPLM_MSG_PLANE_LOADED, nullptr);
+        runFrames(2);
+        EXPECT_FLOAT_EQ(runway.getMagneticHeading(), load.heading);
+        EXPECT_EQ(count(), load.logLines) << testing::PrintToString(logMessages());
+    }
+    // A check that waited for a variation of some size is made where there is one.
+    set("sim/flightmodel/position/magnetic_variation", {"-0.5"});
+    XPluginReceiveMessage(0, XPLM_MSG_PLANE_LOADED, nullptr);
+    runFrames(2);
+    set("sim/flightmodel/position/magnetic_variation", {"-14.5"});
+    runFrames(1);
+    EXPECT_FLOAT_EQ(runway.getMagneticHeading(), 75.5f);
     XPluginStop();
 }
 
