@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -38,9 +39,9 @@ bool allocationFailed() { return gStruck; }
 
 void disarmAllocationFailure() { gArmed = false; }
 
-// Every other form of new and delete of the standard library ends in these two.
+// Every other unaligned form of new and delete ends in these two.
 void* operator new(std::size_t size) {
-    if (gArmed.load(std::memory_order_relaxed) && onTargetThread() && gArmed.exchange(false)) {
+    if (gArmed.load() && onTargetThread() && gArmed.exchange(false)) {
         gStruck = true;
         throw std::bad_alloc();
     }
