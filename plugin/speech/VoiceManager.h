@@ -99,7 +99,8 @@ public:
     // ---- the radio road (Zuruvo ZEV's speech thread) -----------------------------
     // Synthesises a call in the controller's voice (`atcTransmission`) or the
     // pilot's into the transmission audio file; returns that file's path,
-    // which the chatter thread plays on the radio.
+    // which the chatter thread plays on the radio, or an empty path when no
+    // audio was made (then no such file exists).
     std::string speak(bool atcTransmission, const std::string& text);
 
     using Lock = std::lock_guard<std::recursive_mutex>;
