@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ServiceRequest.h"
+#include "common/Cancellation.h"
 #include "common/ChildProcess.h"
 #include "common/Common.h"
 #include "panels/MsgBox.h"
@@ -18,6 +19,9 @@ std::string flatten(std::string output) {
     std::replace(output.begin(), output.end(), '\n', ' ');
     return output;
 }
+
+// All the tool said: its errors go to standard error.
+std::string toolResponse(const ChildProcessResult& run) { return flatten(run.output + run.errorOutput); }
 
 void toolNotDetected() { logMsg("Amazon Web services not detected"); }
 
@@ -53,7 +57,9 @@ AmazonPollyManager::AmazonPollyManager(const std::vector<std::string>& knownLoca
 
 void AmazonPollyManager::enumerateVoices() {
     ChildProcessResult run =
-        runChildProcess({awsCommand, "polly", "describe-voices"}, speechTimeouts().enumerateMilliseconds);
+        // JSON whatever output format the user's AWS configuration prefers.
+        runChildProcess({awsCommand, "polly", "describe-voices", "--output", "json"},
+                        speechTimeouts().enumerateMilliseconds);
     if (!run.outputAvailable || !run.started) {
         toolNotDetected();
         m_StatusMessage = "Amazon Web services not detected";
@@ -63,15 +69,17 @@ void AmazonPollyManager::enumerateVoices() {
     if (run.timedOut)
         sLogMsg("Amazon Polly: the AWS tool did not list the voices within %.1f seconds",
                 speechTimeouts().enumerateMilliseconds / 1000.0);
-    std::string output = flatten(run.output);
     // Voice names are shown as plain ASCII.
-    for (char& c : output)
-        if (static_cast<unsigned char>(c) & 0x80) c = ' ';
-
-    if (addVoices(output)) {
+    auto ascii = [](std::string text) {
+        for (char& c : text)
+            if (static_cast<unsigned char>(c) & 0x80) c = ' ';
+        return text;
+    };
+    if (addVoices(ascii(flatten(run.output)))) {
         m_StatusMessage = std::to_string(m_Voices.size()) + " voices are available";
         m_Status = TTS_STATUS_SUCCESS;
     } else {
+        const std::string output = ascii(toolResponse(run));
         sLogMsg("Amazon Polly failed to enumerate voices. AWS Response:\n%s", output.c_str());
         m_StatusMessage = "Amazon Polly failed to enumerate voices. AWS Response:" + output;
         m_Status = TTS_STATUS_ERROR;
@@ -130,10 +138,16 @@ bool AmazonPollyManager::createWaveFile(const std::string& fileName, int voiceIn
     // What is there afterwards must come from this call.
     std::remove(fileName.c_str());
 
+    // "--text=": a text that starts with "-" is not taken for an option.
     ChildProcessResult run = runChildProcess({awsCommand, "polly", "synthesize-speech", "--output-format", "mp3",
                                               "--voice-id", request.voice.id, "--engine", request.voice.engine,
-                                              "--text", cleaned, fileName},
-                                             speechTimeouts().requestMilliseconds);
+                                              "--text=" + cleaned, fileName},
+                                             speechTimeouts().requestMilliseconds, Cancellation::current());
+    if (run.cancelled) {
+        std::remove(fileName.c_str());
+        logCancelledRequest("Amazon Polly");
+        return false;
+    }
     if (!run.outputAvailable) return unableToCreate();
     if (!run.started) {
         toolNotDetected();
@@ -145,9 +159,9 @@ bool AmazonPollyManager::createWaveFile(const std::string& fileName, int voiceIn
             sLogMsg("Amazon Polly: the AWS tool did not finish within %.1f seconds",
                     speechTimeouts().requestMilliseconds / 1000.0);
         else if (run.exitStatus != 0)
-            sLogMsg("Amazon Polly: the AWS tool ended with status %d: %s", run.exitStatus, flatten(run.output).c_str());
+            sLogMsg("Amazon Polly: the AWS tool ended with status %d: %s", run.exitStatus, toolResponse(run).c_str());
         else
-            sLogMsg("Amazon Polly: the AWS tool wrote no MP3 audio: %s", flatten(run.output).c_str());
+            sLogMsg("Amazon Polly: the AWS tool wrote no MP3 audio: %s", toolResponse(run).c_str());
         std::remove(fileName.c_str());
         return unableToCreate();
     }

@@ -104,3 +104,5 @@ std::string describeReply(long status, const std::string& contentType, const std
     text += ", " + std::to_string(body.size()) + " bytes that are not MP3 audio";
     return text;
 }
+
+void logCancelledRequest(const std::string& service) { sLogMsg("%s: speech request cancelled", service.c_str()); }

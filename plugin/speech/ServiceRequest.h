@@ -34,5 +34,8 @@ bool isMp3Audio(const std::string& bytes);
 // written completely is removed. False when it could not be opened or written.
 bool writeAudioFile(const std::string& fileName, const std::string& bytes);
 
+// The log line of a request given up because the work was cancelled.
+void logCancelledRequest(const std::string& service);
+
 // A short description of a reply that is not audio, for messages.
 std::string describeReply(long status, const std::string& contentType, const std::string& body);

@@ -39,7 +39,8 @@ TEST_F(SpeechTls, SelfSignedServiceIsRefused) {
         EXPECT_FALSE(std::filesystem::exists(audioFile));
     }
     EXPECT_TRUE(server.requests().empty());
-    EXPECT_TRUE(logged("Unexpected response type generating VoiceRSS audio: SSLServerVerification"));
+    EXPECT_TRUE(logged("Unexpected response type generating VoiceRSS audio: SSL peer certificate or SSH remote key "
+                       "was not OK"));
     EXPECT_TRUE(logged("Lemonfox.ai manager encountered an error generating text to speech: SSL peer certificate or "
                        "SSH remote key was not OK"));
     EXPECT_TRUE(logged("OpenAI manager encountered an error generating text to speech: SSL peer certificate or SSH "
