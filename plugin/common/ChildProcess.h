@@ -28,3 +28,7 @@ struct ChildProcessResult {
 // within a few milliseconds of the cancellation. No finished child remains.
 ChildProcessResult runChildProcess(const std::vector<std::string>& args, long timeoutMilliseconds,
                                    const Cancellation* cancellation = nullptr, size_t maxOutput = 16 * 1024 * 1024);
+
+// Whether runChildProcess would find `program`: a path to an executable file,
+// or a name found executable in one of the folders of PATH.
+bool isOnSearchPath(const std::string& program);

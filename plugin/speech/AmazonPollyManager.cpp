@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "ServiceRequest.h"
@@ -52,18 +53,53 @@ AmazonPollyManager::AmazonPollyManager(const std::vector<std::string>& knownLoca
         awsCommand = *found;
     else
         logMsg("Unable to find AWS in either /usr/local/bin or /usr/bin");
-    enumerateVoices();
+    // The tool itself is asked only when the voices are needed (prepareVoices).
+    m_ToolFound = found != knownLocations.end() || isOnSearchPath(awsCommand);
+    if (m_ToolFound) {
+        enabled = true;
+        m_StatusMessage = "Asking Amazon Polly for its voices";
+        m_Status = TTS_STATUS_WARNING;
+    } else {
+        toolNotDetected();
+        m_StatusMessage = "Amazon Web services not detected";
+    }
+}
+
+AmazonPollyManager::~AmazonPollyManager() {
+    m_StopListing.cancel();
+    if (m_Listing.joinable()) m_Listing.join();
+}
+
+void AmazonPollyManager::prepareVoices() {
+    if (!enabled || !m_ToolFound || m_Listing.joinable()) return;
+    m_VoicesPending = true;
+    m_Listing = std::thread([this] {
+        setThreadName("QuillonPolly");
+        enumerateVoices();
+        m_VoicesPending = false;
+        m_VoicesChanged = true;
+    });
+}
+
+int AmazonPollyManager::getStatus(std::string& status) const {
+    if (!enabled) {
+        status = "Disabled";
+        return TTS_STATUS_WARNING;
+    }
+    std::lock_guard<std::mutex> lock(m_Lock);
+    status = m_StatusMessage;
+    return m_Status;
 }
 
 void AmazonPollyManager::enumerateVoices() {
     ChildProcessResult run =
         // JSON whatever output format the user's AWS configuration prefers.
         runChildProcess({awsCommand, "polly", "describe-voices", "--output", "json"},
-                        speechTimeouts().enumerateMilliseconds);
+                        speechTimeouts().enumerateMilliseconds, &m_StopListing);
+    if (run.cancelled) return;
     if (!run.outputAvailable || !run.started) {
         toolNotDetected();
-        m_StatusMessage = "Amazon Web services not detected";
-        m_Status = TTS_STATUS_ERROR;
+        setStatus("Amazon Web services not detected", TTS_STATUS_ERROR);
         return;
     }
     if (run.timedOut)
@@ -75,23 +111,31 @@ void AmazonPollyManager::enumerateVoices() {
             if (static_cast<unsigned char>(c) & 0x80) c = ' ';
         return text;
     };
-    if (addVoices(ascii(flatten(run.output)))) {
-        m_StatusMessage = std::to_string(m_Voices.size()) + " voices are available";
-        m_Status = TTS_STATUS_SUCCESS;
-    } else {
+    std::vector<Voice> voices = readVoices(ascii(flatten(run.output)));
+    if (voices.empty()) {
         const std::string output = ascii(toolResponse(run));
         sLogMsg("Amazon Polly failed to enumerate voices. AWS Response:\n%s", output.c_str());
-        m_StatusMessage = "Amazon Polly failed to enumerate voices. AWS Response:" + output;
-        m_Status = TTS_STATUS_ERROR;
+        setStatus("Amazon Polly failed to enumerate voices. AWS Response:" + output, TTS_STATUS_ERROR);
+        return;
     }
-    enabled = true;  // the tool is there
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Voices = std::move(voices);
+    m_StatusMessage = std::to_string(m_Voices.size()) + " voices are available";
+    m_Status = TTS_STATUS_SUCCESS;
 }
 
-bool AmazonPollyManager::addVoices(const std::string& output) {
-    if (output.find("\"Voices\":") == std::string::npos) return false;
+void AmazonPollyManager::setStatus(const std::string& message, int status) {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_StatusMessage = message;
+    m_Status = status;
+}
+
+std::vector<Voice> AmazonPollyManager::readVoices(const std::string& output) {
+    std::vector<Voice> voices;
+    if (output.find("\"Voices\":") == std::string::npos) return voices;
     try {
         nlohmann::json j = nlohmann::json::parse(output);
-        if (!j.contains("Voices") || !j["Voices"].is_array()) return false;
+        if (!j.contains("Voices") || !j["Voices"].is_array()) return voices;
         for (const auto& entry : j["Voices"]) {
             auto text = [&entry](const char* key) {
                 return entry.contains(key) && entry[key].is_string() ? entry[key].get<std::string>() : std::string();
@@ -109,25 +153,15 @@ bool AmazonPollyManager::addVoices(const std::string& output) {
                 voice.language = languageName;
                 voice.engine = engine.get<std::string>();
                 voice.m_Name = "Amazon Polly - " + languageName + " - " + name + " - (" + voice.engine + ")";
-                voice.ttsIndex = static_cast<int>(m_Voices.size());
+                voice.ttsIndex = static_cast<int>(voices.size());
                 voice.pTTSEngine = this;
-                m_Voices.push_back(voice);
+                voices.push_back(voice);
             }
         }
     } catch (const std::exception&) {
-        m_Voices.clear();
-        return false;
+        voices.clear();
     }
-    return !m_Voices.empty();
-}
-
-int AmazonPollyManager::getStatus(std::string& status) const {
-    if (!enabled) {
-        status = "Disabled";
-        return TTS_STATUS_WARNING;
-    }
-    status = m_StatusMessage;
-    return m_Status;
+    return voices;
 }
 
 bool AmazonPollyManager::createWaveFile(const std::string& fileName, int voiceIndex, const std::string& text) {

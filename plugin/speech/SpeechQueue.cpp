@@ -40,6 +40,10 @@ void VoiceManager::addSpeech(const std::string& text, int voiceIndex, float dela
 void VoiceManager::playSample(int voiceIndex, const std::string& text) { addSpeech(text, voiceIndex, 0, false); }
 
 void VoiceManager::processTextToSpeech() {
+    // Voices listed in the background join the list here, on the simulator thread.
+    bool listed = false;
+    for (const auto& service : services) listed = service->takeVoicesChanged() || listed;
+    if (listed) refreshVoices();
     if (speechQueue.empty() || isSoundPlaying(TTS_SOURCE)) return;
     TextToSpeech& request = speechQueue.front();
     if (request.isLoading()) {

@@ -93,7 +93,8 @@ public:
     // A voice-index sample from the voices tab.
     void playSample(int voiceIndex, const std::string& text);
     bool hasQueuedSpeech() const { return !speechQueue.empty(); }
-    // One step per frame: start the front request's synthesis, or play it once ready.
+    // One step per frame: take in voices listed in the background, then start
+    // the front request's synthesis, or play it once ready.
     void processTextToSpeech();
 
     // ---- the radio road (Zuruvo ZEV's speech thread) -----------------------------

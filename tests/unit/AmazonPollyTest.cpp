@@ -39,6 +39,14 @@ protected:
         SpeechTest::TearDown();
     }
 
+    // Has the voices listed as the voice manager does, and waits for the answer.
+    static void listVoices(AmazonPollyManager& polly) {
+        polly.prepareVoices();
+        for (int i = 0; i < 2000 && polly.voicesPending(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_FALSE(polly.voicesPending());
+        writePendingLogLines();
+    }
+
     std::vector<std::string> toolArguments() const {
         std::vector<std::string> args;
         int count = std::stoi(readBytes(toolDir + "argc"));
@@ -52,6 +60,7 @@ protected:
 
 TEST_F(AmazonPolly, VoicesAreEnumeratedOnePerEngine) {
     AmazonPollyManager polly(SEARCH_PATH_ONLY);
+    listVoices(polly);
     EXPECT_EQ(polly.awsCommand, "aws");
     EXPECT_TRUE(logged("Unable to find AWS in either /usr/local/bin or /usr/bin"));
     // JSON whatever the user's AWS configuration prefers.
@@ -88,6 +97,7 @@ TEST_F(AmazonPolly, VoicesAreEnumeratedOnePerEngine) {
 
 TEST_F(AmazonPolly, AToolInAKnownPlaceIsUsedFirst) {
     AmazonPollyManager polly({simFolder + "nowhere/aws", tool});
+    listVoices(polly);
     EXPECT_EQ(polly.awsCommand, tool);
     EXPECT_FALSE(logged("Unable to find AWS in either /usr/local/bin or /usr/bin"));
     EXPECT_EQ(polly.m_Voices.size(), 3u);
@@ -119,6 +129,7 @@ TEST_F(AmazonPolly, FailedEnumerationKeepsTheServiceEnabledWithTheToolsAnswer) {
             writeBytes(toolDir + "status", "253");
         }
         AmazonPollyManager polly(SEARCH_PATH_ONLY);
+        listVoices(polly);
         std::filesystem::remove(toolDir + "status");
         EXPECT_TRUE(polly.m_Voices.empty());
         EXPECT_TRUE(polly.enabled);
@@ -140,6 +151,7 @@ TEST_F(AmazonPolly, ToolThatNeverAnswersIsCutOff) {
     writeBytes(toolDir + "sleep", "5");
     auto started = std::chrono::steady_clock::now();
     AmazonPollyManager polly(SEARCH_PATH_ONLY);
+    listVoices(polly);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2000));
     EXPECT_TRUE(logged("Amazon Polly: the AWS tool did not list the voices within 0.6 seconds"));
     EXPECT_TRUE(polly.m_Voices.empty());
@@ -148,6 +160,7 @@ TEST_F(AmazonPolly, ToolThatNeverAnswersIsCutOff) {
 TEST_F(AmazonPolly, WithoutTheToolTheServiceIsDisabledAndSaysWhy) {
     ScopedEnv emptyPath("PATH", simFolder + "empty");
     AmazonPollyManager polly(SEARCH_PATH_ONLY);
+    listVoices(polly);
     EXPECT_TRUE(logged("Amazon Web services not detected"));
     EXPECT_FALSE(polly.isEnabled());
     std::string status;
@@ -170,6 +183,7 @@ TEST_F(AmazonPolly, WithoutTheToolTheServiceIsDisabledAndSaysWhy) {
 
 TEST_F(AmazonPolly, SynthesisPassesTheTextAsOneArgumentNeverThroughAShell) {
     AmazonPollyManager polly(SEARCH_PATH_ONLY);
+    listVoices(polly);
     const std::string text = "It's \"Joanna\"; touch pwned && echo $(touch pwned2) `touch pwned3` | cat > pwned4 & *";
     ASSERT_TRUE(polly.createWaveFile(audioFile, 1, text));
 
@@ -192,6 +206,7 @@ TEST_F(AmazonPolly, SynthesisPassesTheTextAsOneArgumentNeverThroughAShell) {
 // Such a text would otherwise be taken by the tool for an option.
 TEST_F(AmazonPolly, ATextThatLooksLikeAnOptionIsSpoken) {
     AmazonPollyManager polly(SEARCH_PATH_ONLY);
+    listVoices(polly);
     for (const std::string text : {"-5", "--help", "-"}) {
         SCOPED_TRACE(text);
         ASSERT_TRUE(polly.createWaveFile(audioFile, 0, text)) << (logMessages().empty() ? "" : logMessages().back());
@@ -203,6 +218,7 @@ TEST_F(AmazonPolly, ATextThatLooksLikeAnOptionIsSpoken) {
 
 TEST_F(AmazonPolly, AFailedSynthesisLeavesNoAudioAndCountsNothing) {
     AmazonPollyManager polly(SEARCH_PATH_ONLY);
+    listVoices(polly);
     const struct {
         const char* name;
         const char* status;

@@ -76,6 +76,8 @@ TEST_F(SpeechStop, AStalledAwsToolIsEndedWithWhatItStarted) {
     ScopedEnv path("PATH", simFolder + "bin:/usr/bin:/bin");
     ScopedEnv fakeDir("FAKE_AWS_DIR", toolDir);
     auto polly = std::make_unique<AmazonPollyManager>(std::vector<std::string>{});
+    polly->prepareVoices();
+    for (int i = 0; i < 1000 && polly->voicesPending(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(polly->m_Voices.size(), 1u);
     writeBytes(toolDir + "sleep", "20");  // synthesis never ends by itself
     auto manager = speaking(std::move(polly));
