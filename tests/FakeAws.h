@@ -9,8 +9,8 @@
 
 // A fake AWS tool: records every argument in a file of its own, prints
 // voices.json for describe-voices and copies reply.mp3 to the output file for
-// synthesize-speech; "status", "sleep" (its child's id goes to sleep.pid)
-// and "error" files change how it
+// synthesize-speech; "status", "sleep" (or "<subcommand>.sleep"; the id of
+// its child that sleeps goes to sleep.pid) and "error" files change how it
 // behaves. Like the real tool, it writes its errors to standard error, takes
 // a value that starts with "-" for a missing one, and answers in the user's
 // default output format (here text) unless asked for JSON.
@@ -22,11 +22,13 @@ for arg in "$@"; do
     i=$((i + 1))
 done
 printf '%s' "$#" > "$dir/argc"
-if [ -f "$dir/sleep" ]; then
-    sleep "$(cat "$dir/sleep")" &
-    printf '%s' "$!" > "$dir/sleep.pid"
-    wait
-fi
+for pause in "$dir/sleep" "$dir/$2.sleep"; do
+    if [ -f "$pause" ]; then
+        sleep "$(cat "$pause")" &
+        printf '%s' "$!" > "$dir/sleep.pid"
+        wait
+    fi
+done
 previous=
 for arg in "$@"; do
     if [ "$previous" = "--text" ] && [ "${arg#-}" != "$arg" ]; then
