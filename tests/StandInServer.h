@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -129,3 +130,37 @@ inline void answerWith(httplib::Response& response, int status, const std::strin
     response.status = status;
     response.set_content(body, type);
 }
+
+// A service that takes every request and never answers it while it lives, as
+// a service does whose network went away mid-request.
+class StallingServer {
+public:
+    StallingServer()
+        : m_Server([this](const httplib::Request&, httplib::Response& response) {
+              std::unique_lock<std::mutex> lock(m_Mutex);
+              ++m_Held;
+              m_Changed.notify_all();
+              m_Changed.wait(lock, [this] { return m_Released; });
+              answerWith(response, 503, "gone", "text/plain");
+          }) {}
+    // Lets the held requests go, so that the server can stop.
+    ~StallingServer() {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Released = true;
+        m_Changed.notify_all();
+    }
+
+    std::string url() const { return m_Server.url(); }
+    // Waits until a request is held; false when none came within `limit`.
+    bool waitForRequest(std::chrono::milliseconds limit) {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        return m_Changed.wait_for(lock, limit, [this] { return m_Held > 0; });
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    int m_Held = 0;
+    bool m_Released = false;
+    StandInServer m_Server;  // last: it goes first, after the release
+};

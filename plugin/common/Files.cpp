@@ -1,6 +1,7 @@
 #include "Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,11 +28,12 @@ bool readTextFile(const std::string& path, std::string& content, size_t maxBytes
     return true;
 }
 
-bool writeFileAtomically(const std::string& path, const std::string& content) {
+bool writeFileAtomically(const std::string& path, const std::string& content, bool privateToUser) {
     const std::string temporary = path + ".tmp";
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, privateToUser ? 0600 : 0644);
     if (fd < 0) return false;
-    bool ok = true;
+    // A temporary file left over from before keeps its old mode unless told otherwise.
+    bool ok = !privateToUser || fchmod(fd, 0600) == 0;
     size_t written = 0;
     while (ok && written < content.size()) {
         ssize_t n = write(fd, content.data() + written, content.size() - written);

@@ -8,4 +8,6 @@
 bool readTextFile(const std::string& path, std::string& content, size_t maxBytes = 64u << 20);
 // Writes a temporary file beside `path`, flushes it to disk and renames it
 // over `path`, so that a crash or a full disk leaves the old file intact.
-bool writeFileAtomically(const std::string& path, const std::string& content);
+// A `privateToUser` file (secrets) is readable and writable by its owner only,
+// from the first byte on.
+bool writeFileAtomically(const std::string& path, const std::string& content, bool privateToUser = false);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "ServiceRequest.h"
+#include "common/Cancellation.h"
 #include "common/ChildProcess.h"
 #include "common/Common.h"
 #include "panels/MsgBox.h"
@@ -18,6 +20,9 @@ std::string flatten(std::string output) {
     std::replace(output.begin(), output.end(), '\n', ' ');
     return output;
 }
+
+// All the tool said: its errors go to standard error.
+std::string toolResponse(const ChildProcessResult& run) { return flatten(run.output + run.errorOutput); }
 
 void toolNotDetected() { logMsg("Amazon Web services not detected"); }
 
@@ -48,42 +53,89 @@ AmazonPollyManager::AmazonPollyManager(const std::vector<std::string>& knownLoca
         awsCommand = *found;
     else
         logMsg("Unable to find AWS in either /usr/local/bin or /usr/bin");
-    enumerateVoices();
+    // The tool itself is asked only when the voices are needed (prepareVoices).
+    m_ToolFound = found != knownLocations.end() || isOnSearchPath(awsCommand);
+    if (m_ToolFound) {
+        enabled = true;
+        m_StatusMessage = "Asking Amazon Polly for its voices";
+        m_Status = TTS_STATUS_WARNING;
+    } else {
+        toolNotDetected();
+        m_StatusMessage = "Amazon Web services not detected";
+    }
+}
+
+AmazonPollyManager::~AmazonPollyManager() {
+    m_StopListing.cancel();
+    if (m_Listing.joinable()) m_Listing.join();
+}
+
+void AmazonPollyManager::prepareVoices() {
+    if (!enabled || !m_ToolFound || m_Listing.joinable()) return;
+    m_VoicesPending = true;
+    m_Listing = std::thread([this] {
+        setThreadName("QuillonPolly");
+        enumerateVoices();
+        m_VoicesPending = false;
+        m_VoicesChanged = true;
+    });
+}
+
+int AmazonPollyManager::getStatus(std::string& status) const {
+    if (!enabled) {
+        status = "Disabled";
+        return TTS_STATUS_WARNING;
+    }
+    std::lock_guard<std::mutex> lock(m_Lock);
+    status = m_StatusMessage;
+    return m_Status;
 }
 
 void AmazonPollyManager::enumerateVoices() {
     ChildProcessResult run =
-        runChildProcess({awsCommand, "polly", "describe-voices"}, speechTimeouts().enumerateMilliseconds);
+        // JSON whatever output format the user's AWS configuration prefers.
+        runChildProcess({awsCommand, "polly", "describe-voices", "--output", "json"},
+                        speechTimeouts().enumerateMilliseconds, &m_StopListing);
+    if (run.cancelled) return;
     if (!run.outputAvailable || !run.started) {
         toolNotDetected();
-        m_StatusMessage = "Amazon Web services not detected";
-        m_Status = TTS_STATUS_ERROR;
+        setStatus("Amazon Web services not detected", TTS_STATUS_ERROR);
         return;
     }
     if (run.timedOut)
         sLogMsg("Amazon Polly: the AWS tool did not list the voices within %.1f seconds",
                 speechTimeouts().enumerateMilliseconds / 1000.0);
-    std::string output = flatten(run.output);
     // Voice names are shown as plain ASCII.
-    for (char& c : output)
-        if (static_cast<unsigned char>(c) & 0x80) c = ' ';
-
-    if (addVoices(output)) {
-        m_StatusMessage = std::to_string(m_Voices.size()) + " voices are available";
-        m_Status = TTS_STATUS_SUCCESS;
-    } else {
+    auto ascii = [](std::string text) {
+        for (char& c : text)
+            if (static_cast<unsigned char>(c) & 0x80) c = ' ';
+        return text;
+    };
+    std::vector<Voice> voices = readVoices(ascii(flatten(run.output)));
+    if (voices.empty()) {
+        const std::string output = ascii(toolResponse(run));
         sLogMsg("Amazon Polly failed to enumerate voices. AWS Response:\n%s", output.c_str());
-        m_StatusMessage = "Amazon Polly failed to enumerate voices. AWS Response:" + output;
-        m_Status = TTS_STATUS_ERROR;
+        setStatus("Amazon Polly failed to enumerate voices. AWS Response:" + output, TTS_STATUS_ERROR);
+        return;
     }
-    enabled = true;  // the tool is there
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Voices = std::move(voices);
+    m_StatusMessage = std::to_string(m_Voices.size()) + " voices are available";
+    m_Status = TTS_STATUS_SUCCESS;
 }
 
-bool AmazonPollyManager::addVoices(const std::string& output) {
-    if (output.find("\"Voices\":") == std::string::npos) return false;
+void AmazonPollyManager::setStatus(const std::string& message, int status) {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_StatusMessage = message;
+    m_Status = status;
+}
+
+std::vector<Voice> AmazonPollyManager::readVoices(const std::string& output) {
+    std::vector<Voice> voices;
+    if (output.find("\"Voices\":") == std::string::npos) return voices;
     try {
         nlohmann::json j = nlohmann::json::parse(output);
-        if (!j.contains("Voices") || !j["Voices"].is_array()) return false;
+        if (!j.contains("Voices") || !j["Voices"].is_array()) return voices;
         for (const auto& entry : j["Voices"]) {
             auto text = [&entry](const char* key) {
                 return entry.contains(key) && entry[key].is_string() ? entry[key].get<std::string>() : std::string();
@@ -101,25 +153,15 @@ bool AmazonPollyManager::addVoices(const std::string& output) {
                 voice.language = languageName;
                 voice.engine = engine.get<std::string>();
                 voice.m_Name = "Amazon Polly - " + languageName + " - " + name + " - (" + voice.engine + ")";
-                voice.ttsIndex = static_cast<int>(m_Voices.size());
+                voice.ttsIndex = static_cast<int>(voices.size());
                 voice.pTTSEngine = this;
-                m_Voices.push_back(voice);
+                voices.push_back(voice);
             }
         }
     } catch (const std::exception&) {
-        m_Voices.clear();
-        return false;
+        voices.clear();
     }
-    return !m_Voices.empty();
-}
-
-int AmazonPollyManager::getStatus(std::string& status) const {
-    if (!enabled) {
-        status = "Disabled";
-        return TTS_STATUS_WARNING;
-    }
-    status = m_StatusMessage;
-    return m_Status;
+    return voices;
 }
 
 bool AmazonPollyManager::createWaveFile(const std::string& fileName, int voiceIndex, const std::string& text) {
@@ -130,10 +172,16 @@ bool AmazonPollyManager::createWaveFile(const std::string& fileName, int voiceIn
     // What is there afterwards must come from this call.
     std::remove(fileName.c_str());
 
+    // "--text=": a text that starts with "-" is not taken for an option.
     ChildProcessResult run = runChildProcess({awsCommand, "polly", "synthesize-speech", "--output-format", "mp3",
                                               "--voice-id", request.voice.id, "--engine", request.voice.engine,
-                                              "--text", cleaned, fileName},
-                                             speechTimeouts().requestMilliseconds);
+                                              "--text=" + cleaned, fileName},
+                                             speechTimeouts().requestMilliseconds, Cancellation::current());
+    if (run.cancelled) {
+        std::remove(fileName.c_str());
+        logCancelledRequest("Amazon Polly");
+        return false;
+    }
     if (!run.outputAvailable) return unableToCreate();
     if (!run.started) {
         toolNotDetected();
@@ -145,9 +193,9 @@ bool AmazonPollyManager::createWaveFile(const std::string& fileName, int voiceIn
             sLogMsg("Amazon Polly: the AWS tool did not finish within %.1f seconds",
                     speechTimeouts().requestMilliseconds / 1000.0);
         else if (run.exitStatus != 0)
-            sLogMsg("Amazon Polly: the AWS tool ended with status %d: %s", run.exitStatus, flatten(run.output).c_str());
+            sLogMsg("Amazon Polly: the AWS tool ended with status %d: %s", run.exitStatus, toolResponse(run).c_str());
         else
-            sLogMsg("Amazon Polly: the AWS tool wrote no MP3 audio: %s", flatten(run.output).c_str());
+            sLogMsg("Amazon Polly: the AWS tool wrote no MP3 audio: %s", toolResponse(run).c_str());
         std::remove(fileName.c_str());
         return unableToCreate();
     }

@@ -1,17 +1,60 @@
 #include "ServiceRequest.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <strings.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+
+#include "common/Common.h"
 
 SpeechTimeouts& speechTimeouts() {
     static SpeechTimeouts timeouts;
     return timeouts;
 }
 
+namespace {
+
+bool startsWithNoCase(const std::string& text, const char* prefix) {
+    const size_t length = strlen(prefix);
+    return text.size() >= length && strncasecmp(text.c_str(), prefix, length) == 0;
+}
+
+// The host of an http:// address names this machine: localhost, 127.0.0.0/8 or [::1].
+bool isLoopbackHost(const std::string& url) {
+    const size_t end = url.find_first_of("/?#", 7);
+    const std::string authority = url.substr(7, end == std::string::npos ? end : end - 7);
+    if (authority.find('@') != std::string::npos) return false;  // user info could hide the real host
+    std::string host;
+    if (!authority.empty() && authority[0] == '[') {
+        const size_t close = authority.find(']');
+        if (close == std::string::npos) return false;
+        host = authority.substr(1, close - 1);
+        in6_addr address{};
+        return inet_pton(AF_INET6, host.c_str(), &address) == 1 && IN6_IS_ADDR_LOOPBACK(&address);
+    }
+    host = authority.substr(0, authority.find(':'));
+    if (strcasecmp(host.c_str(), "localhost") == 0) return true;
+    in_addr address{};
+    return inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
+}
+
+}  // namespace
+
+bool isAcceptableServiceUrl(const std::string& url) {
+    if (startsWithNoCase(url, "https://")) return url.size() > 8;
+    return startsWithNoCase(url, "http://") && isLoopbackHost(url);
+}
+
 std::string serviceBaseUrl(const char* variable, const char* realUrl) {
     const char* value = getenv(variable);
-    return value && *value ? value : realUrl;
+    if (!value || !*value) return realUrl;
+    if (isAcceptableServiceUrl(value)) return value;
+    sLogMsg("Ignoring %s: an API key goes only to an https:// address, or to http:// on this computer", variable);
+    return realUrl;
 }
 
 std::string replyTooLargeText() {
@@ -61,3 +104,5 @@ std::string describeReply(long status, const std::string& contentType, const std
     text += ", " + std::to_string(body.size()) + " bytes that are not MP3 audio";
     return text;
 }
+
+void logCancelledRequest(const std::string& service) { sLogMsg("%s: speech request cancelled", service.c_str()); }

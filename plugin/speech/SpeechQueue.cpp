@@ -1,5 +1,7 @@
 // The two roads from text to sound: the queue, spoken on the speech channel
 // one request at a time, and Zuruvo ZEV's calls, synthesised for the radio.
+#include <cstdio>
+
 #include "SimState.h"
 #include "VoiceManager.h"
 #include "audio/FmodManager.h"
@@ -38,6 +40,10 @@ void VoiceManager::addSpeech(const std::string& text, int voiceIndex, float dela
 void VoiceManager::playSample(int voiceIndex, const std::string& text) { addSpeech(text, voiceIndex, 0, false); }
 
 void VoiceManager::processTextToSpeech() {
+    // Voices listed in the background join the list here, on the simulator thread.
+    bool listed = false;
+    for (const auto& service : services) listed = service->takeVoicesChanged() || listed;
+    if (listed) refreshVoices();
     if (speechQueue.empty() || isSoundPlaying(TTS_SOURCE)) return;
     TextToSpeech& request = speechQueue.front();
     if (request.isLoading()) {
@@ -87,7 +93,11 @@ std::string VoiceManager::speak(bool atcTransmission, const std::string& text) {
             ttsIndex = m_Voices[static_cast<size_t>(voiceIndex)].ttsIndex;
         }
     }
-    const std::string file = makePluginFileName(service && service->usesWAV() ? "transmission.wav" : "transmission.mp3");
-    if (service) service->createWaveFile(file, ttsIndex, text);
-    return file;
+    if (!service) return {};
+    const std::string file = makePluginFileName(service->usesWAV() ? "transmission.wav" : "transmission.mp3");
+    // The previous call's audio must never be played again as this one.
+    std::remove(file.c_str());
+    if (service->createWaveFile(file, ttsIndex, text)) return file;
+    std::remove(file.c_str());
+    return {};
 }

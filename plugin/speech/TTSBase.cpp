@@ -73,12 +73,12 @@ void TTSBase::readCommonFields(const nlohmann::json& j, const std::string& keyOw
     totalCharacters = readCounter(j.at("Total Characters"));
     totalApiCalls = readCounter(j.at("Total API Calls"));
     if (!usesKey) return;
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        apiKey.clear();  // a stored key that cannot be read leaves none
-    }
+    // The key in hand (VoiceRSS's carried over from the settings file) is
+    // replaced only by a stored key that could be read: a missing, damaged or
+    // empty one would lose it for good.
     std::string key;
-    bool sameComputer = decryptApiKey(j.at("ApiKey").get<std::string>(), key);
+    const bool sameComputer = decryptApiKey(j.at("ApiKey").get<std::string>(), key);
+    if (sameComputer && key.empty()) return;
     {
         std::lock_guard<std::mutex> lock(m_Lock);
         apiKey = key;

@@ -37,6 +37,14 @@ public:
     virtual std::string fromJson(nlohmann::json& j);
     // Whether createWaveFile writes WAV rather than MP3.
     virtual bool usesWAV() const { return false; }
+    // Simulator thread, whenever the voice list is rebuilt: starts whatever
+    // the service needs before its voices are known. They may come later:
+    // voicesPending() until then, and takeVoicesChanged() once they are there.
+    virtual void prepareVoices() {}
+
+    bool voicesPending() const { return m_VoicesPending; }
+    // True once after the voices changed on another thread.
+    bool takeVoicesChanged() { return m_VoicesChanged.exchange(false); }
 
     std::string getUsage() const;
     void reportCharacterUsage(int count);
@@ -64,6 +72,9 @@ public:
     };
 
 protected:
+    std::atomic<bool> m_VoicesPending{false};
+    std::atomic<bool> m_VoicesChanged{false};
+
     // False, with a logged line, when the index names no voice.
     bool takeRequest(int voiceIndex, Request& request) const;
 

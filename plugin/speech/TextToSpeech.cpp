@@ -13,7 +13,8 @@ TextToSpeech::TextToSpeech(std::string text, int voiceIndex, float delay, bool t
 
 TextToSpeech::~TextToSpeech() {
     if (!loadThread) return;
-    stop = true;
+    // Ends the service call too: nobody waits for its answer any more.
+    stop.cancel();
     loadThread->join();
 }
 
@@ -26,6 +27,7 @@ void TextToSpeech::loadWave(TTSBase* service, int index) {
 
 void TextToSpeech::load(TextToSpeech* request) {
     setThreadName("QuillonSpeech");
+    Cancellation::Scope cancellable(request->stop);
     const int64_t start = getElapsedMilliSeconds() + static_cast<int64_t>(1000.0f * request->delay);
     guardedVoid("speech synthesis", [request] {
         const std::string file = makePluginFileName(request->ttsEngine->usesWAV() ? "tts.wav" : "tts.mp3");
@@ -35,7 +37,8 @@ void TextToSpeech::load(TextToSpeech* request) {
         }
         std::remove(file.c_str());
     });
-    while (getElapsedMilliSeconds() < start && !request->stop) std::this_thread::sleep_for(scaledDuration(10));
+    while (getElapsedMilliSeconds() < start && !request->stop.isCancelled())
+        std::this_thread::sleep_for(scaledDuration(10));
     request->loadComplete = true;
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "audio/wave.h"
+#include "common/Cancellation.h"
 
 class TTSBase;
 
@@ -19,7 +20,7 @@ class TextToSpeech {
 public:
     TextToSpeech() = default;
     TextToSpeech(std::string text, int voiceIndex, float delay, bool translateVoiceIndex);
-    // Asks a running worker to end its wait, joins it and frees the audio.
+    // Cancels a running worker's service call or wait, joins it and frees the audio.
     ~TextToSpeech();
     TextToSpeech(const TextToSpeech&) = delete;
     TextToSpeech& operator=(const TextToSpeech&) = delete;
@@ -41,6 +42,6 @@ public:
     TTSBase* ttsEngine = nullptr;     // not owned
     std::unique_ptr<std::thread> loadThread;
     std::atomic<bool> loadComplete{false};
-    std::atomic<bool> stop{false};
+    Cancellation stop;  // the worker's service call and its wait end when cancelled
     int ttsIndex = 0;
 };

@@ -1,6 +1,8 @@
 #include "VoiceManager.h"
 
+#include <algorithm>
 #include <ctime>
+#include <iterator>
 
 #include "AmazonPollyManager.h"
 #include "LemonFoxManager.h"
@@ -73,6 +75,8 @@ std::string VoiceManager::selectionKey(const Voice& voice) {
 }
 
 void VoiceManager::refreshVoices() {
+    for (const auto& service : services)
+        if (service->isEnabled()) service->prepareVoices();
     Lock lock(m_Lock);
     m_Voices.clear();
     ttsVoiceToIndex.clear();
@@ -114,7 +118,11 @@ void VoiceManager::initVoiceSelections() {
         }
     }
     gSettings.oldVoiceSelections.clear();
-    if (!m_Voices.empty()) {
+    // The roles may well belong to voices still being listed: no voice takes
+    // them over for good meanwhile.
+    bool pending = false;
+    for (const auto& service : services) pending = pending || (service->isEnabled() && service->voicesPending());
+    if (!m_Voices.empty() && !pending) {
         bool pilot = false, atc = false, trafficPilot = false;
         for (const Voice& voice : m_Voices) {
             pilot = pilot || voice.m_crewRole == CREW_PILOT;
@@ -131,7 +139,19 @@ void VoiceManager::initVoiceSelections() {
 void VoiceManager::saveVoiceSelections() {
     Lock lock(m_Lock);
     VoiceSet& set = currentSet();
-    set.voiceSelections.clear();
+    // An enabled service that lists no voice yet (or could not list them this
+    // time) keeps its voices' roles.
+    std::vector<std::string> unlisted;
+    for (const auto& service : services) {
+        if (!service->isEnabled()) continue;
+        std::lock_guard<std::mutex> serviceLock(service->m_Lock);
+        if (service->m_Voices.empty()) unlisted.push_back(service->getServiceName() + "_");
+    }
+    for (auto entry = set.voiceSelections.begin(); entry != set.voiceSelections.end();) {
+        const bool keep = std::any_of(unlisted.begin(), unlisted.end(),
+                                      [&entry](const std::string& prefix) { return entry->first.rfind(prefix, 0) == 0; });
+        entry = keep ? std::next(entry) : set.voiceSelections.erase(entry);
+    }
     for (const Voice& voice : m_Voices) {
         if (!voice.pTTSEngine || !voice.pTTSEngine->isEnabled()) continue;
         const std::string key = selectionKey(voice);

@@ -93,13 +93,15 @@ public:
     // A voice-index sample from the voices tab.
     void playSample(int voiceIndex, const std::string& text);
     bool hasQueuedSpeech() const { return !speechQueue.empty(); }
-    // One step per frame: start the front request's synthesis, or play it once ready.
+    // One step per frame: take in voices listed in the background, then start
+    // the front request's synthesis, or play it once ready.
     void processTextToSpeech();
 
     // ---- the radio road (Zuruvo ZEV's speech thread) -----------------------------
     // Synthesises a call in the controller's voice (`atcTransmission`) or the
     // pilot's into the transmission audio file; returns that file's path,
-    // which the chatter thread plays on the radio.
+    // which the chatter thread plays on the radio, or an empty path when no
+    // audio was made (then no such file exists).
     std::string speak(bool atcTransmission, const std::string& text);
 
     using Lock = std::lock_guard<std::recursive_mutex>;

@@ -1,4 +1,6 @@
 // "ttsSettings.json": the usage date, the services' objects and the voice sets.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <exception>
 #include <nlohmann/json.hpp>
@@ -79,10 +81,13 @@ json voiceSetToJson(const VoiceSet& set) {
 void keepAside(const std::string& path) {
     std::string aside = path + ".damaged";
     for (int n = 2; fileExists(aside) && n < 1000; ++n) aside = path + ".damaged" + std::to_string(n);
-    if (std::rename(path.c_str(), aside.c_str()) == 0)
+    if (std::rename(path.c_str(), aside.c_str()) == 0) {
+        // It may hold API keys, in a file an older version let everyone read.
+        chmod(aside.c_str(), 0600);
         sLogMsg("The unreadable %s was kept as %s", path.c_str(), aside.c_str());
-    else
+    } else {
         sLogMsg("Unable to keep the unreadable %s aside; it will be replaced", path.c_str());
+    }
 }
 
 }  // namespace
@@ -157,7 +162,9 @@ std::string VoiceManager::settingsText() const {
 
 bool VoiceManager::saveSettings() {
     const std::string path = makePluginFileName(SETTINGS_FILE);
-    if (writeFileAtomically(path, settingsText())) return true;
+    // The keys are enciphered with the machine identifier, which every local
+    // account can read: only the file's mode keeps them from other users.
+    if (writeFileAtomically(path, settingsText(), true)) return true;
     sLogMsg("ERROR: Unable to write %s", path.c_str());
     return false;
 }

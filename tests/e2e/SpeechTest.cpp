@@ -3,6 +3,7 @@
 // MP3 is heard on the speech channel in simhost's recording.
 #include <cstdlib>
 
+#include "FakeAws.h"
 #include "SimRun.h"
 #include "StandInServer.h"
 
@@ -76,6 +77,52 @@ expect-no-log "VoiceRSS"
     EXPECT_EQ(run.recordingLevel(0.0, spoken->start), 0.0);
     EXPECT_GT(run.recordingLevel(spoken->start, spoken->end), 1000.0);
     EXPECT_FALSE(std::filesystem::exists(run.plugin + "tts.mp3"));
+}
+
+// Stop while the service stalls: the request is given up, and the simulator
+// gets its thread back at once, with the tool and whatever it started ended.
+TEST(Speech, StoppingDuringAStalledSynthesisReturnsPromptly) {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    const char* limit = "1.0";
+#else
+    const char* limit = "0.25";
+#endif
+    const std::string scenario = std::string(R"(end 3.0
+at 0.5 set Orvan/Quillon/tts_txt "Cleared for take-off"
+at 0.5 command Orvan/Quillon/Queue_Text_To_Speech
+at 2.5 expect-dataref Orvan/Quillon/tts_play_status == 1
+expect-log ": speech request cancelled"
+expect-stop-within )") + limit + "\n";
+    {
+        SCOPED_TRACE("VoiceRSS");
+        StallingServer server;
+        SimRun run;
+        std::ofstream(run.plugin + "Quillon.ini") << "VOICE_RSS_API_KEY rss-key\n";
+        setenv("QUILLON_VOICERSS_URL", server.url().c_str(), 1);
+        EXPECT_EQ(run.run(scenario), 0) << run.stdoutText << run.log();
+        unsetenv("QUILLON_VOICERSS_URL");
+        EXPECT_TRUE(server.waitForRequest(std::chrono::milliseconds(0)));
+    }
+    {
+        SCOPED_TRACE("Amazon Polly");
+        SimRun run;
+        const std::string bin = run.root + "bin/", toolDir = run.root + "fake-aws/";
+        std::filesystem::create_directories(bin);
+        std::filesystem::create_directories(toolDir);
+        installFakeAws(bin, toolDir,
+                       R"({"Voices": [{"Id": "Joanna", "LanguageCode": "en-US", "LanguageName": "US English",
+                           "Name": "Joanna", "SupportedEngines": ["neural"]}]})",
+                       toneMp3());
+        std::ofstream(toolDir + "synthesize-speech.sleep") << "30";
+        run.searchPath = bin + ":/usr/bin:/bin";
+        setenv("FAKE_AWS_DIR", toolDir.c_str(), 1);
+        EXPECT_EQ(run.run(scenario), 0) << run.stdoutText << run.log();
+        unsetenv("FAKE_AWS_DIR");
+        const std::string child = SimRun::readFile(toolDir + "sleep.pid");
+        ASSERT_FALSE(child.empty());  // the synthesis was under way
+        const std::string stat = SimRun::readFile("/proc/" + child + "/stat");
+        EXPECT_TRUE(stat.empty() || stat.find(") Z") != std::string::npos) << stat;
+    }
 }
 
 // Chatter over the demo world: while speech is heard no clip starts, and the

@@ -1,31 +1,8 @@
-#include <sys/stat.h>
-
+#include "FakeAws.h"
 #include "SpeechStandIns.h"
 #include "speech/AmazonPollyManager.h"
 
 namespace {
-
-// A fake AWS tool: records every argument in a file of its own, prints
-// voices.json for describe-voices and copies reply.mp3 to the output file for
-// synthesize-speech; "status" and "sleep" files change how it behaves.
-const char* const FAKE_AWS = R"sh(#!/bin/sh
-dir="$FAKE_AWS_DIR"
-i=0
-for arg in "$@"; do
-    printf '%s' "$arg" > "$dir/arg$i"
-    i=$((i + 1))
-done
-printf '%s' "$#" > "$dir/argc"
-[ -f "$dir/sleep" ] && sleep "$(cat "$dir/sleep")"
-case "$2" in
-    describe-voices) cat "$dir/voices.json" ;;
-    synthesize-speech)
-        for last; do :; done
-        [ -f "$dir/reply.mp3" ] && cp "$dir/reply.mp3" "$last"
-        printf '{\n  "ContentType": "audio/mpeg",\r\n  "RequestCharacters": "5"\n}\n' ;;
-esac
-exit "$(cat "$dir/status" 2>/dev/null || echo 0)"
-)sh";
 
 // What the fake tool prints for synthesize-speech, line breaks turned into spaces.
 const std::string TOOL_REPLY = "{   \"ContentType\": \"audio/mpeg\",    \"RequestCharacters\": \"5\" } ";
@@ -52,11 +29,7 @@ protected:
         binDir = simFolder + "bin/";
         std::filesystem::create_directories(toolDir);
         std::filesystem::create_directories(binDir);
-        tool = binDir + "aws";
-        writeBytes(tool, FAKE_AWS);
-        chmod(tool.c_str(), 0755);
-        writeBytes(toolDir + "voices.json", VOICES);
-        writeBytes(toolDir + "reply.mp3", toneMp3());
+        tool = installFakeAws(binDir, toolDir, VOICES, toneMp3());
         fakeDir = std::make_unique<ScopedEnv>("FAKE_AWS_DIR", toolDir);
         path = std::make_unique<ScopedEnv>("PATH", binDir + ":/usr/bin:/bin");
     }
@@ -64,6 +37,14 @@ protected:
         path.reset();
         fakeDir.reset();
         SpeechTest::TearDown();
+    }
+
+    // Has the voices listed as the voice manager does, and waits for the answer.
+    static void listVoices(AmazonPollyManager& polly) {
+        polly.prepareVoices();
+        for (int i = 0; i < 2000 && polly.voicesPending(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_FALSE(polly.voicesPending());
+        writePendingLogLines();
     }
 
     std::vector<std::string> toolArguments() const {
@@ -79,9 +60,11 @@ protected:
 
 TEST_F(AmazonPolly, VoicesAreEnumeratedOnePerEngine) {
     AmazonPollyManager polly(SEARCH_PATH_ONLY);
+    listVoices(polly);
     EXPECT_EQ(polly.awsCommand, "aws");
     EXPECT_TRUE(logged("Unable to find AWS in either /usr/local/bin or /usr/bin"));
-    EXPECT_EQ(toolArguments(), (std::vector<std::string>{"polly", "describe-voices"}));
+    // JSON whatever the user's AWS configuration prefers.
+    EXPECT_EQ(toolArguments(), (std::vector<std::string>{"polly", "describe-voices", "--output", "json"}));
 
     ASSERT_EQ(polly.m_Voices.size(), 3u);
     const struct {
@@ -114,6 +97,7 @@ TEST_F(AmazonPolly, VoicesAreEnumeratedOnePerEngine) {
 
 TEST_F(AmazonPolly, AToolInAKnownPlaceIsUsedFirst) {
     AmazonPollyManager polly({simFolder + "nowhere/aws", tool});
+    listVoices(polly);
     EXPECT_EQ(polly.awsCommand, tool);
     EXPECT_FALSE(logged("Unable to find AWS in either /usr/local/bin or /usr/bin"));
     EXPECT_EQ(polly.m_Voices.size(), 3u);
@@ -123,20 +107,30 @@ TEST_F(AmazonPolly, FailedEnumerationKeepsTheServiceEnabledWithTheToolsAnswer) {
     const struct {
         const char* name;
         std::string output;
+        std::string error;  // on standard error, with the exit status 253
         std::string flattened;
     } cases[] = {
-        {"no credentials", "\nUnable to locate credentials.\r\n", " Unable to locate credentials.  "},
-        {"voices not a list", R"({"Voices": {"Id": "Joanna"}})", R"({"Voices": {"Id": "Joanna"}})"},
-        {"broken json", "{\"Voices\": [\n", "{\"Voices\": [ "},
-        {"no usable voice", R"({"Voices": [{"Id": "Joanna"}]})", R"({"Voices": [{"Id": "Joanna"}]})"},
-        {"engine of the wrong type", R"({"Voices": [{"LanguageCode": "x", "SupportedEngines": [1]}]})",
+        {"no credentials", "",
+         "\nUnable to locate credentials. You can configure credentials by running \"aws configure\".\r\n",
+         " Unable to locate credentials. You can configure credentials by running \"aws configure\".  "},
+        {"voices not a list", R"({"Voices": {"Id": "Joanna"}})", "", R"({"Voices": {"Id": "Joanna"}})"},
+        {"broken json", "{\"Voices\": [\n", "", "{\"Voices\": [ "},
+        {"no usable voice", R"({"Voices": [{"Id": "Joanna"}]})", "", R"({"Voices": [{"Id": "Joanna"}]})"},
+        {"engine of the wrong type", R"({"Voices": [{"LanguageCode": "x", "SupportedEngines": [1]}]})", "",
          R"({"Voices": [{"LanguageCode": "x", "SupportedEngines": [1]}]})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sim::Sim::get().log.clear();
         writeBytes(toolDir + "voices.json", c.output);
+        std::filesystem::remove(toolDir + "error");
+        if (!c.error.empty()) {
+            writeBytes(toolDir + "error", c.error);
+            writeBytes(toolDir + "status", "253");
+        }
         AmazonPollyManager polly(SEARCH_PATH_ONLY);
+        listVoices(polly);
+        std::filesystem::remove(toolDir + "status");
         EXPECT_TRUE(polly.m_Voices.empty());
         EXPECT_TRUE(polly.enabled);
         // The tool's answer follows on a line of its own.
@@ -157,6 +151,7 @@ TEST_F(AmazonPolly, ToolThatNeverAnswersIsCutOff) {
     writeBytes(toolDir + "sleep", "5");
     auto started = std::chrono::steady_clock::now();
     AmazonPollyManager polly(SEARCH_PATH_ONLY);
+    listVoices(polly);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2000));
     EXPECT_TRUE(logged("Amazon Polly: the AWS tool did not list the voices within 0.6 seconds"));
     EXPECT_TRUE(polly.m_Voices.empty());
@@ -165,6 +160,7 @@ TEST_F(AmazonPolly, ToolThatNeverAnswersIsCutOff) {
 TEST_F(AmazonPolly, WithoutTheToolTheServiceIsDisabledAndSaysWhy) {
     ScopedEnv emptyPath("PATH", simFolder + "empty");
     AmazonPollyManager polly(SEARCH_PATH_ONLY);
+    listVoices(polly);
     EXPECT_TRUE(logged("Amazon Web services not detected"));
     EXPECT_FALSE(polly.isEnabled());
     std::string status;
@@ -187,6 +183,7 @@ TEST_F(AmazonPolly, WithoutTheToolTheServiceIsDisabledAndSaysWhy) {
 
 TEST_F(AmazonPolly, SynthesisPassesTheTextAsOneArgumentNeverThroughAShell) {
     AmazonPollyManager polly(SEARCH_PATH_ONLY);
+    listVoices(polly);
     const std::string text = "It's \"Joanna\"; touch pwned && echo $(touch pwned2) `touch pwned3` | cat > pwned4 & *";
     ASSERT_TRUE(polly.createWaveFile(audioFile, 1, text));
 
@@ -194,7 +191,7 @@ TEST_F(AmazonPolly, SynthesisPassesTheTextAsOneArgumentNeverThroughAShell) {
     std::replace(cleaned.begin(), cleaned.end(), '\'', ' ');
     EXPECT_EQ(toolArguments(),
               (std::vector<std::string>{"polly", "synthesize-speech", "--output-format", "mp3", "--voice-id", "Joanna",
-                                        "--engine", "standard", "--text", cleaned, audioFile}));
+                                        "--engine", "standard", "--text=" + cleaned, audioFile}));
     for (const char* name : {"pwned", "pwned2", "pwned3", "pwned4"}) {
         EXPECT_FALSE(std::filesystem::exists(name));
         EXPECT_FALSE(std::filesystem::exists(toolDir + name));
@@ -206,8 +203,22 @@ TEST_F(AmazonPolly, SynthesisPassesTheTextAsOneArgumentNeverThroughAShell) {
     EXPECT_TRUE(boxes().empty());
 }
 
+// Such a text would otherwise be taken by the tool for an option.
+TEST_F(AmazonPolly, ATextThatLooksLikeAnOptionIsSpoken) {
+    AmazonPollyManager polly(SEARCH_PATH_ONLY);
+    listVoices(polly);
+    for (const std::string text : {"-5", "--help", "-"}) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(polly.createWaveFile(audioFile, 0, text)) << (logMessages().empty() ? "" : logMessages().back());
+        EXPECT_EQ(toolArguments()[8], "--text=" + text);
+        EXPECT_EQ(readBytes(audioFile), toneMp3());
+    }
+    EXPECT_TRUE(boxes().empty());
+}
+
 TEST_F(AmazonPolly, AFailedSynthesisLeavesNoAudioAndCountsNothing) {
     AmazonPollyManager polly(SEARCH_PATH_ONLY);
+    listVoices(polly);
     const struct {
         const char* name;
         const char* status;
@@ -215,7 +226,9 @@ TEST_F(AmazonPolly, AFailedSynthesisLeavesNoAudioAndCountsNothing) {
         bool slow;
         std::string logLine;
     } cases[] = {
-        {"tool error", "255", "", false, "Amazon Polly: the AWS tool ended with status 255: " + TOOL_REPLY},
+        {"tool error", "255", "", false,
+         "Amazon Polly: the AWS tool ended with status 255:  An error occurred (AccessDeniedException) when calling "
+         "the SynthesizeSpeech operation: not authorized "},
         {"no file", "0", "", false, "Amazon Polly: the AWS tool wrote no MP3 audio: " + TOOL_REPLY},
         {"not audio", "0", "<html>denied</html>", false, "Amazon Polly: the AWS tool wrote no MP3 audio: " + TOOL_REPLY},
         {"never finishes", "0", toneMp3(), true, "Amazon Polly: the AWS tool did not finish within 0.6 seconds"},
@@ -227,6 +240,11 @@ TEST_F(AmazonPolly, AFailedSynthesisLeavesNoAudioAndCountsNothing) {
         std::filesystem::remove(toolDir + "reply.mp3");
         if (!c.reply.empty()) writeBytes(toolDir + "reply.mp3", c.reply);
         if (c.slow) writeBytes(toolDir + "sleep", "5");
+        std::filesystem::remove(toolDir + "error");
+        if (std::string(c.status) != "0")
+            writeBytes(toolDir + "error",
+                       "\nAn error occurred (AccessDeniedException) when calling the SynthesizeSpeech operation: not "
+                       "authorized\n");
         writeBytes(audioFile, toneMp3());  // an earlier call's audio must not pass for this one's
 
         EXPECT_FALSE(polly.createWaveFile(audioFile, 0, "Hello"));

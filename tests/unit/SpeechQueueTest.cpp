@@ -242,6 +242,23 @@ TEST_F(SpeechQueue, CallsAreSynthesisedOnTheCallersThreadInTheControllersVoice) 
     EXPECT_EQ(manager->lastAtcFreq, 124400);
 }
 
+// A failed call gives no audio: the previous call's file is not handed out again.
+TEST_F(SpeechQueue, AFailedCallGivesNoAudio) {
+    manager = fakeManager({1});
+    const std::string file = pluginFolder + "transmission.mp3";
+    std::string path;
+    std::thread([&] { path = manager->speak(false, "Ready for departure"); }).join();
+    EXPECT_EQ(path, file);
+    fake(*manager, 0).fail = true;
+    std::thread([&] { path = manager->speak(false, "Ready for departure, again"); }).join();
+    EXPECT_EQ(path, "");
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    manager = fakeManager({});  // no voice at all
+    std::thread([&] { path = manager->speak(true, "Tower"); }).join();
+    EXPECT_EQ(path, "");
+}
+
 // Voices are chosen on Zuruvo ZEV's thread while the simulator thread rebuilds the list.
 TEST_F(SpeechQueue, VoiceChoiceAndListRebuildsOnTwoThreads) {
     manager = fakeManager({2, 3});

@@ -203,9 +203,7 @@ TEST_F(SpeechServiceConfig, UnreadableObjectsKeepWhatWasReadBefore) {
         EXPECT_EQ(service.fromJson(j), "[ERROR] Unexpected error while reading OpenAITTS settings");
         EXPECT_EQ(service.enabled, c.enabledAfter);
         EXPECT_EQ(service.totalCharacters.load(), c.charactersAfter);
-        if (std::string(c.name).rfind("key", 0) == 0) {
-            EXPECT_EQ(service.apiKey, "");  // a stored key that cannot be read leaves none
-        }
+        EXPECT_EQ(service.apiKey, "typed before");  // only a key that was read replaces the one in hand
         EXPECT_EQ(service.m_Voices.size(), 13u);
     }
     LemonFoxManager lemonfox;

@@ -92,9 +92,12 @@ TEST_F(VoiceRSS, EveryFailureIsLoggedShownAndNeverWrittenAsAudio) {
              " bytes that are not MP3 audio",
          unexpectedBox + "HTTP status 503, audio/mpeg, " + std::to_string(toneMp3().size()) +
              " bytes that are not MP3 audio"},
-        {"truncated", [](auto&, auto& r) { answerTruncated(r); }, unexpected + "Read", unexpectedBox + "Read"},
-        {"dripping", [](auto&, auto& r) { answerDripping(r); }, unexpected + "Read", unexpectedBox + "Read"},
-        {"too late", [](auto&, auto& r) { answerTooLate(r); }, unexpected + "Read", unexpectedBox + "Read"},
+        {"truncated", [](auto&, auto& r) { answerTruncated(r); }, unexpected + "Transferred a partial file",
+         unexpectedBox + "Transferred a partial file"},
+        {"dripping", [](auto&, auto& r) { answerDripping(r); }, unexpected + "Timeout was reached",
+         unexpectedBox + "Timeout was reached"},
+        {"too late", [](auto&, auto& r) { answerTooLate(r); }, unexpected + "Timeout was reached",
+         unexpectedBox + "Timeout was reached"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +119,7 @@ TEST_F(VoiceRSS, NoServiceAndAnUnwritableFileFail) {
     {
         ScopedEnv url("QUILLON_VOICERSS_URL", deadUrl());
         EXPECT_FALSE(service.createWaveFile(audioFile, 0, "Hello"));
-        EXPECT_TRUE(logged("Unexpected response type generating VoiceRSS audio: Connection")) << logMessages().back();
+        EXPECT_TRUE(logged("Unexpected response type generating VoiceRSS audio: Couldn't connect to server")) << logMessages().back();
         EXPECT_EQ(boxes().size(), 1u);
     }
     StandInServer server(answerLikeVoiceRSS);

@@ -1,5 +1,8 @@
 // "ttsSettings.json": what is written, what is read back, and what happens
 // to a file that cannot be read.
+#include <sys/stat.h>
+
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "VoiceFixtures.h"
@@ -202,6 +205,66 @@ TEST_F(VoiceSettingsFile, OtherTopLevelTypesAndAnEmptySetListAreIgnored) {
     ASSERT_EQ(manager.voiceSets.size(), 1u);
     EXPECT_EQ(manager.voiceSets[0].name, "Default");
     EXPECT_EQ(manager.usageDate.size(), 10u);  // today
+}
+
+// The keys' cipher key is the machine identifier, which every local account
+// can read: the file, its temporary copy and a damaged copy kept aside are the
+// owner's alone, whatever was there before.
+TEST_F(VoiceSettingsFile, EveryCopyOfTheFileIsReadableByItsOwnerOnly) {
+    const mode_t oldMask = umask(022);
+    auto mode = [](const std::string& path) {
+        struct stat info {};
+        return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
+    };
+    writeBytes(settingsPath(), "{");  // damaged, and readable by all as older versions wrote it
+    chmod(settingsPath().c_str(), 0644);
+    writeBytes(settingsPath() + ".tmp", "left over");
+    chmod((settingsPath() + ".tmp").c_str(), 0644);
+    {
+        VoiceManager manager;
+        boxes();
+        manager.services[1]->apiKey = "rss-key";
+        EXPECT_EQ(mode(settingsPath() + ".damaged"), 0600u);
+        ASSERT_TRUE(manager.saveSettings());
+        EXPECT_EQ(mode(settingsPath()), 0600u);
+    }
+    EXPECT_EQ(mode(settingsPath()), 0600u);
+    umask(oldMask);
+}
+
+// Quillon.ini's VOICE_RSS_API_KEY is read once and never written back: a
+// stored VoiceRSS object that holds no readable key must not drop it.
+TEST_F(VoiceSettingsFile, TheCarriedOverVoiceRssKeySurvivesAStoredObjectWithoutAKey) {
+    const json base = {{"Name", "VoiceRSS"}, {"Enabled", true}, {"Total Characters", 3}, {"Total API Calls", 1}};
+    const struct {
+        const char* name;
+        std::function<void(json&)> key;
+        bool reported;
+    } cases[] = {
+        {"key missing", [](json&) {}, true},
+        {"key of the wrong type", [](json& j) { j["ApiKey"] = 42; }, true},
+        {"key that is not hex", [](json& j) { j["ApiKey"] = "zz"; }, true},
+        {"no key stored", [](json& j) { j["ApiKey"] = ""; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        json rss = base;
+        c.key(rss);
+        writeBytes(settingsPath(), json({{"Services", json::array({rss})}}).dump(4));
+        gSettings.voiceRSSAPIKey = "legacy-key";
+        {
+            VoiceManager manager;
+            EXPECT_EQ(boxes().size(), c.reported ? 1u : 0u);
+            EXPECT_EQ(manager.services[1]->apiKey, "legacy-key");
+            EXPECT_TRUE(manager.services[1]->isEnabled());
+        }
+        // The next start has no key in Quillon.ini: the one saved at stop is all there is.
+        gSettings.voiceRSSAPIKey.clear();
+        VoiceManager manager;
+        EXPECT_TRUE(boxes().empty());
+        EXPECT_EQ(manager.services[1]->apiKey, "legacy-key");
+        std::filesystem::remove(settingsPath() + ".damaged");
+    }
 }
 
 TEST_F(VoiceSettingsFile, KeysFromAnotherComputerAreAskedForAgain) {
