@@ -20,6 +20,7 @@
 
 #include "CLocale.h"
 #include "SafeQueue.h"
+#include "Version.h"
 #include "host/Xplm.h"
 
 namespace {
@@ -417,7 +418,7 @@ const char* findLastWhiteSpace(const char* text, int n) {
     return "";
 }
 
-std::string getVersionString() { return formatC("%d.%s", 1, "7.4 Beta 5"); }
+std::string getVersionString() { return QUILLON_VERSION; }
 
 int getXPlaneVersion() {
     int xplane = 0, xplm = 0;
