@@ -36,6 +36,12 @@ const Curl* curl() {
 
 }  // namespace
 
+// curl.h fixes the parameter before "..." to an enumeration, which clang warns
+// of for va_start; it is an int in the x86-64 calling convention either way.
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 extern "C" {
 
 CURLcode curl_global_init(long flags) { return curl() ? curl()->curl_global_init(flags) : CURLE_FAILED_INIT; }
