@@ -74,11 +74,12 @@ void startSequence(char* outName, char* outSignature, char* outDescription) {
     getMsgBoxManager();
     XPLMEnableFeature("XPLM_USE_NATIVE_WIDGET_WINDOWS", 1);
     XPLMEnableFeature("XPLM_USE_NATIVE_PATHS", 1);
-    curl_global_init(CURL_GLOBAL_ALL);
     copyOut(outName, "Quillon Player");
     copyOut(outSignature, "Orvan.Quillon");
     copyOut(outDescription, "Plays ATC chatter files based on com radio tuning");
     initCommon("Quillon");
+    // After the log's prefix is set: without libcurl this says so.
+    curl_global_init(CURL_GLOBAL_ALL);
     // Halting stops the chatter; the thread is joined by the stop sequence.
     setHaltHandler([] {
         playEnabled = 0;

@@ -1,5 +1,6 @@
 #include "Common.h"
 
+#include <sys/random.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 
 #include "CLocale.h"
 #include "SafeQueue.h"
+#include "Version.h"
 #include "host/Xplm.h"
 
 namespace {
@@ -232,9 +234,15 @@ std::chrono::microseconds scaledDuration(int64_t milliseconds) {
     return std::chrono::microseconds(static_cast<int64_t>(static_cast<double>(milliseconds) * 1000.0 / gTimeScale.load()));
 }
 
+uint32_t randomSeed() {
+    uint32_t seed = 0;
+    if (getrandom(&seed, sizeof seed, 0) == static_cast<ssize_t>(sizeof seed)) return seed;
+    // Kernels before 3.17 have no getrandom: the clock still varies the draws.
+    return static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
 int getUniformRandomNumber(int min, int max) {
-    std::random_device device;
-    std::mt19937 generator(device());
+    std::mt19937 generator(randomSeed());
     std::uniform_int_distribution<int> distribution(min, max);
     return distribution(generator);
 }
@@ -413,7 +421,7 @@ const char* findLastWhiteSpace(const char* text, int n) {
     return "";
 }
 
-std::string getVersionString() { return formatC("%d.%s", 1, "7.4 Beta 5"); }
+std::string getVersionString() { return QUILLON_VERSION; }
 
 int getXPlaneVersion() {
     int xplane = 0, xplm = 0;

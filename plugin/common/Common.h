@@ -47,6 +47,9 @@ double getTimeScale();
 // The wall-clock length of `milliseconds` of plug-in time.
 std::chrono::microseconds scaledDuration(int64_t milliseconds);
 int getUniformRandomNumber(int min, int max);
+// A seed from the kernel's random source (getrandom: std::random_device of the
+// static C++ runtime needs a newer glibc than the pilots' systems have).
+uint32_t randomSeed();
 
 // ---- geometry ----------------------------------------------------------------
 constexpr double haversine_mi = 3956.0;

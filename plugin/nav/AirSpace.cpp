@@ -11,7 +11,7 @@ namespace {
 // Which frequency a site gets is a free choice; one generator seeded once is
 // enough and far cheaper than seeding for every draw.
 std::mt19937& frequencyDraw() {
-    static std::mt19937 generator(std::random_device{}());
+    static std::mt19937 generator(randomSeed());
     return generator;
 }
 

@@ -52,7 +52,7 @@ public:
     int run(const std::string& scenario, const std::vector<std::string>& options = {}) {
         const std::string scenarioFile = root + "scenario.txt";
         std::ofstream(scenarioFile) << scenario;
-        std::string command = "PATH=" + quote(searchPath) + " " + quote(SIMHOST_PATH) + " --sim " + quote(sim) +
+        std::string command = launcher + "PATH=" + quote(searchPath) + " " + quote(SIMHOST_PATH) + " --sim " + quote(sim) +
                               " --scenario " + quote(scenarioFile);
         for (const auto& option : options) command += " " + quote(option);
         command += " 2>&1";
@@ -131,4 +131,6 @@ public:
     // The plug-in's search path for outside programs: the system's own, so
     // that an AWS tool installed for the user is not asked for voices at start.
     std::string searchPath = "/usr/bin:/bin";
+    // Put before the command line, which starts with a PATH assignment ("env " runs it as a command).
+    std::string launcher;
 };
