@@ -83,7 +83,7 @@ void copyText(char* out, size_t size, const std::string& text) {
 extern "C" {
 
 // The nearest match to the position when both coordinates are given, else the last match.
-// Airports carry no frequency, so a frequency filter does not screen them out.
+// Airports and fixes carry no frequency, so a frequency filter does not screen them out.
 XPLMNavRef XPLMFindNavAid(const char* nameFragment, const char* idFragment, float* latitude, float* longitude,
                           int* frequency, XPLMNavType type) {
     const auto& database = sim::navDatabase();
@@ -93,7 +93,7 @@ XPLMNavRef XPLMFindNavAid(const char* nameFragment, const char* idFragment, floa
     for (size_t i = 0; i < database.size(); ++i) {
         const sim::NavEntry& entry = database[i];
         if (!(entry.type & type)) continue;
-        if (frequency && entry.type != xplm_Nav_Airport && entry.frequency != *frequency) continue;
+        if (frequency && entry.type != xplm_Nav_Airport && entry.type != xplm_Nav_Fix && entry.frequency != *frequency) continue;
         if (!sim::containsIgnoringCase(entry.name, nameFragment) || !sim::containsIgnoringCase(entry.id, idFragment))
             continue;
         if (near) {
