@@ -26,6 +26,7 @@
 #include "nav/Facility.h"
 #include "nav/RegionMap.h"
 #include "panels/MsgBox.h"
+#include "atc/ATCManager.h"
 #include "speech/VoiceManager.h"
 
 SoundFile gSoundFile;
@@ -93,6 +94,7 @@ void startSequence(char* outName, char* outSignature, char* outDescription) {
     getClipManager().loadClipSelections();
     XPLMRegisterFlightLoopCallback(myFlightLoop, -1.0f, nullptr);
     sLogMsg("Initialization complete for version %s", gVersion);
+    ATCManager::getInstance();
     getVoiceManager();
     if (!gSettings.useXPlaneATC) warnAboutAutoTune();
     RegionMapManager::getInstance();
@@ -121,6 +123,7 @@ void stopSequence() {
     clearFacilities();
     saveSettings();
     getClipManager().saveClipSelections();
+    ATCManager::removeInstance();
     removeVoiceManager();
     RegionMapManager::removeInstance();
     removeMsgBoxManager();
@@ -276,10 +279,12 @@ XPLM_EXPORT void XPluginReceiveMessage(XPLMPluginID, int message, void* param) {
                 clearExternalPause();
                 recordOrigin();
                 setAltitudeChangeRequest(false, 0);
+                ATCManager::getInstance()->resetFlight();
                 break;
             case XPLM_MSG_AIRPORT_LOADED:
                 recordOrigin();
                 markAirportLoaded();
+                ATCManager::getInstance()->resetFlight();
                 if (!gSettings.automaticControllers) setActiveController(CONTROLLER_CLR);
                 RegionMapManager::getInstance()->resetRegionCheck();
                 break;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nav/GeoPoint.h"
+#include "nav/Procedure.h"
 
 constexpr int MIN_ATC_FREQUENCY = 108000;
 constexpr int MAX_ATC_FREQUENCY = 137999;
@@ -39,9 +40,19 @@ public:
     unsigned int lengthInFeet = 0;
     RunwayType type = LAND;
 
+    // Read on demand from the airport's procedure file, ordered by key.
+    std::map<std::string, cProcedure> procedures;
+    NavAid navAid;
+
     float getMagneticHeading() const;
     double getDistance() const;  // NM to the aircraft
+
+    cProcedure* getSelectedProcedure();  // the first selected SID or STAR
+    cProcedure* getSelectedApproach();
+    void clearProcedureSelections(bool approaches);
 };
+
+class FixResolver;
 
 struct cStartLocation {
     std::string name;
@@ -64,6 +75,7 @@ public:
     std::vector<cRunway> runways;
     std::vector<cStartLocation> startLocations;
     bool lat_lon_found = false;
+    bool proceduresCached = false;
 
     // Zuruvo ZEV options for this airport.
     bool rightPattern = false;
@@ -128,7 +140,19 @@ public:
     bool isOverhead();  // updates lastOverheadDistance and overheadElevation
     bool isDecendingDeadSide() const;
 
+    // Procedures and navaids, read and looked up on the simulator thread.
+    void populateProcedures();
+    void addProcedure(ProcedureType type, const std::string& name, const std::string& runway,
+                      const std::string& waypoint, const std::string& wpType);
+    void addApproach(const std::string& id, const std::string& type);
+    void findNavAids();
+    bool getSelectedProcedure(cProcedure& out);
+    bool getSelectedApproach(cProcedure& out);
+    void clearProcedureSelections();
+
 private:
+    void addProcedure(ProcedureType type, const std::string& name, const std::string& runway,
+                      const std::string& waypoint, const std::string& wpType, FixResolver& fixes);
     const cFrequency* findInBand(const char* type) const;  // first of the type inside the ATC band
     cFrequency firstInBand(const char* type) const;
     double selectedRunwayHeading() const;  // the selected runway's number times 10
