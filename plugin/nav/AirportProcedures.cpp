@@ -164,10 +164,7 @@ void cAirport::populateProcedures() {
     size_t length = 0;
     std::string_view fields[CIFP_FIELDS];
     while (char* line = reader.next(&length)) {
-        if (length > MAX_CIFP_LINE || !isText(line, length)) continue;
         std::string_view text(line, length);
-        text = text.substr(0, text.find(';'));
-        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
         ProcedureType type;
         if (text.compare(0, 4, "SID:") == 0)
             type = SID;
@@ -177,13 +174,17 @@ void cAirport::populateProcedures() {
             type = APPROACH;
         else
             continue;
+        if (length > MAX_CIFP_LINE || !isText(line, length)) continue;
+        text = text.substr(0, text.find(';'));
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
         const size_t count = splitFields(text, fields);
         if (type == APPROACH) {
             addApproach(field(fields, count, 2), field(fields, count, 1));
             continue;
         }
         std::string transition = field(fields, count, 3);
-        if (transition.size() < 2) continue;
+        // En-route transitions, most of a big file's lines, add nothing.
+        if (transition.size() < 2 || (transition.find("RW") == std::string::npos && transition != "ALL")) continue;
         const std::string name = field(fields, count, 2);
         const std::string fix = field(fields, count, 4);
         const std::string leg = type == SID ? field(fields, count, 11) : std::string();
