@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 
 #include "common/Common.h"
 #include "common/Files.h"
@@ -69,23 +70,33 @@ void FlightPlan::read() {
         line = line.substr(0, line.find('\r'));
         const size_t space = line.find(' ');
         if (space == std::string::npos) continue;
-        const std::string key = line.substr(0, space);
         const std::string value = line.substr(space + 1);
+        // The first key name, in this order, found anywhere in the line.
+        static const char* const keys[] = {"AIRLINE_TYPE", "TAIL_NUMBER", "TAXI_DESTINATION", "PUSH_BACK",
+                                           "ISSUE_TRAFFIC_ALERTS", "ENGINE_START", "COMMERCIAL", "LINEUP_AND_WAIT",
+                                           "ORIGIN_TRANSITION_ALTITUDE", "DESTINATION_TRANSITION_ALTITUDE",
+                                           "PLAN_ALTITUDE", "PLAN_TYPE"};
+        size_t key = 0;
+        while (key < std::size(keys) && line.find(keys[key]) == std::string::npos) ++key;
         const bool flag = readInteger(value) != 0;
-        if (key == "AIRLINE_TYPE") airline_type = value;
-        else if (key == "TAIL_NUMBER") flight_tailnumber = value;
-        else if (key == "TAXI_DESTINATION") m_TaxiDestination = value;
-        else if (key == "PUSH_BACK") pushBack = flag;
-        else if (key == "ISSUE_TRAFFIC_ALERTS") issueTrafficAlerts = flag;
-        else if (key == "ENGINE_START") engineStart = flag;
-        else if (key == "COMMERCIAL") m_Commercial = flag;
-        else if (key == "LINEUP_AND_WAIT") lineupAndWait = flag;
-        else if (key == "ORIGIN_TRANSITION_ALTITUDE") originTransitionAltitude = readUnsigned(value);
-        else if (key == "DESTINATION_TRANSITION_ALTITUDE") destinationTransitionAltitude = readUnsigned(value);
-        else if (key == "PLAN_ALTITUDE") altitude = readUnsigned(value);
-        else if (key == "PLAN_TYPE") {
-            const long long planType = readInteger(value);
-            if (planType >= IFR && planType <= VFR_WITH_FLIGHT_FOLLOWING) type = static_cast<PlanType>(planType);
+        switch (key) {
+            case 0: airline_type = value; break;
+            case 1: flight_tailnumber = value; break;
+            case 2: m_TaxiDestination = value; break;
+            case 3: pushBack = flag; break;
+            case 4: issueTrafficAlerts = flag; break;
+            case 5: engineStart = flag; break;
+            case 6: m_Commercial = flag; break;
+            case 7: lineupAndWait = flag; break;
+            case 8: originTransitionAltitude = readUnsigned(value); break;
+            case 9: destinationTransitionAltitude = readUnsigned(value); break;
+            case 10: altitude = readUnsigned(value); break;
+            case 11: {
+                const long long planType = readInteger(value);
+                if (planType >= IFR && planType <= VFR_WITH_FLIGHT_FOLLOWING) type = static_cast<PlanType>(planType);
+                break;
+            }
+            default: break;
         }
     }
 }

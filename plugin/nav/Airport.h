@@ -1,7 +1,8 @@
 // The airports of the scenery: one record per ident with its frequencies,
 // runway ends and start locations, in one map for the whole plug-in. The map
 // is filled once at start and only read afterwards, so pointers into it stay
-// valid and any thread may read it.
+// valid and any thread may read it; the procedures, navaids and Zuruvo ZEV's
+// choices of a record are written and read on the simulator thread only.
 #pragma once
 
 #include <map>

@@ -106,10 +106,10 @@ TEST_F(FlightPlans, ReadingTakesKnownKeysAndLeavesTheRest) {
     writeFile(planFile(),
               "TAXI_DESTINATION  General aviation ramp two\r\nPLAN_TYPE 3\nPLAN_ALTITUDE -200\nPUSH_BACK x\n"
               "NOSPACE\nUNKNOWN_KEY 7\nENGINE_START -1\nDESTINATION_TRANSITION_ALTITUDE 99999999999\n"
-              "ORIGIN_TRANSITION_ALTITUDE 5000ft\n");
+              "ORIGIN_TRANSITION_ALTITUDE 5000ft\n# this plan is COMMERCIAL 1\n");
     FlightPlan plan;
     plan.type = VFR;
-    plan.pushBack = true;
+    plan.pushBack = plan.m_Commercial = true;
     plan.read();
     EXPECT_EQ(plan.m_TaxiDestination, " General aviation ramp two");
     EXPECT_EQ(plan.type, VFR);
@@ -118,6 +118,7 @@ TEST_F(FlightPlans, ReadingTakesKnownKeysAndLeavesTheRest) {
     EXPECT_TRUE(plan.engineStart);
     EXPECT_EQ(plan.destinationTransitionAltitude, UINT32_MAX);
     EXPECT_EQ(plan.originTransitionAltitude, 5000u);
+    EXPECT_FALSE(plan.m_Commercial);  // the key found anywhere; its value "this plan is COMMERCIAL 1" reads as 0
     writeFile(planFile(), "PLAN_TYPE 1\n");
     plan.read();
     EXPECT_EQ(plan.type, VFR);
