@@ -23,6 +23,8 @@ struct NavEntry {
 const std::vector<NavEntry>& navDatabase();
 // Forgets the database so that the next search reads the folder again.
 void resetNavDatabase();
+// How many XPLMFindNavAid searches the plug-in made since the program started.
+long navAidSearches();
 
 // One earth_fix.dat row: `lat lon ident`, in the 1101 layout followed by the
 // terminal area (or ENRT), the region and the waypoint type, and in the 1200

@@ -1,4 +1,5 @@
 // Navigation database searches, FMS and magnetic variation.
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -12,6 +13,8 @@
 
 namespace sim {
 namespace {
+std::atomic<long> gSearches{0};
+
 // The variation is one value everywhere, or, once positions are given, that of the nearest position.
 struct VariationPoint {
     double latitude, longitude, degrees;
@@ -71,6 +74,12 @@ Registrar registrar([] {
                   }});
 });
 
+}  // namespace
+
+long navAidSearches() { return gSearches; }
+
+namespace {
+
 void copyText(char* out, size_t size, const std::string& text) {
     const size_t length = std::min(text.size(), size - 1);
     memcpy(out, text.data(), length);
@@ -86,6 +95,7 @@ extern "C" {
 // Airports and fixes carry no frequency, so a frequency filter does not screen them out.
 XPLMNavRef XPLMFindNavAid(const char* nameFragment, const char* idFragment, float* latitude, float* longitude,
                           int* frequency, XPLMNavType type) {
+    ++sim::gSearches;
     const auto& database = sim::navDatabase();
     const bool near = latitude && longitude;
     XPLMNavRef found = XPLM_NAV_NOT_FOUND;

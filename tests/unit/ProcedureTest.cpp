@@ -3,6 +3,7 @@
 #include <set>
 
 #include "ProcedureFixture.h"
+#include "host/XplmNavigation.h"
 
 namespace {
 
@@ -64,6 +65,21 @@ TEST_F(Procedures, StarOfAllRunwaysEndsAtItsLastFixBeforeTheAirport) {
         EXPECT_NEAR(star.finalWaypoint.lat, 42.2, 1e-4);
         EXPECT_EQ(star.getSpeechText(), "SSOXS5 Arrival");
     }
+}
+
+// The simulator's searches are its own time on the frame: one per fix and runway end.
+TEST_F(Procedures, EachFixIsSearchedOncePerRunwayEnd) {
+    cAirport& airport = addAirport("KTST", {"04R", "22L", "15"});
+    std::string lines;
+    for (int repeat = 0; repeat < 2; ++repeat)
+        lines += line("STAR", "SSOXS5", "ALL", "AAA") + line("STAR", "SSOXS5", "ALL", "BBB") +
+                 line("STAR", "SSOXS5", "ALL", "KTST") + line("STAR", "SSOXS5", "RW04R", "BBB");
+    writeCifp("KTST", lines);
+    XPLMFindNavAid(nullptr, "AAA", nullptr, nullptr, nullptr, xplm_Nav_Fix);  // reads the database
+    const long before = sim::navAidSearches();
+    airport.populateProcedures();
+    EXPECT_EQ(sim::navAidSearches() - before, 3);
+    EXPECT_EQ(airport.findRunway("15")->procedures.at("STAR_SSOXS5").finalWaypoint.name, "BBB");
 }
 
 TEST_F(Procedures, ApproachKindComesFromTheRouteTypeOfTheFinalApproachLines) {
