@@ -1,5 +1,7 @@
 #include "ATCManager.h"
 
+#include <algorithm>
+
 #include "Settings.h"
 #include "SimState.h"
 #include "common/Common.h"

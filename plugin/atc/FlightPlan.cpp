@@ -1,6 +1,5 @@
 #include "FlightPlan.h"
 
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>

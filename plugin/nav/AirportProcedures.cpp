@@ -1,7 +1,6 @@
 // Procedures of an airport from its CIFP file and the ILS or localizer of each
 // runway end from the simulator's navigation database.
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <string_view>
 #include <tuple>
