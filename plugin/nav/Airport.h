@@ -154,6 +154,8 @@ public:
 private:
     void addProcedure(ProcedureType type, const std::string& name, const std::string& runway,
                       const std::string& waypoint, const std::string& wpType, FixResolver& fixes);
+    void addProcedure(cRunway& end, ProcedureType type, const std::string& name, const std::string& key,
+                      const std::string& waypoint, const std::string& wpType, FixResolver& fixes);
     const cFrequency* findInBand(const char* type) const;  // first of the type inside the ATC band
     cFrequency firstInBand(const char* type) const;
     double selectedRunwayHeading() const;  // the selected runway's number times 10

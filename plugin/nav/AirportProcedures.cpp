@@ -210,44 +210,44 @@ void cAirport::addProcedure(ProcedureType type, const std::string& name, const s
 
 void cAirport::addProcedure(ProcedureType type, const std::string& name, const std::string& runway,
                             const std::string& waypoint, const std::string& wpType, FixResolver& fixes) {
+    const std::string key = std::string(cProcedure::typeName(type)) + "_" + name;
     const size_t rw = runway.find("RW");
     if (rw != std::string::npos && rw + 2 < runway.size()) {
-        cRunway* end = findRunway(runway.substr(rw + 2));
-        if (!end) return;
-        const float lat = static_cast<float>(end->latitude), lon = static_cast<float>(end->longitude);
-        const std::string key = std::string(cProcedure::typeName(type)) + "_" + name;
-        auto existing = end->procedures.find(key);
-        if (existing == end->procedures.end()) {
-            cProcedure candidate;
-            candidate.m_type = type;
-            candidate.m_Name = name;
-            candidate.alias = ATCManager::aliasFor(icaoCode + "_" + name);
-            if (type == SID && wpType == "VM") candidate.initialTurnVectorDetected = true;
-            cProcedure& stored = end->procedures.emplace(key, std::move(candidate)).first->second;
-            if (type == STAR && !waypoint.empty()) fixes.request(stored.finalWaypoint, waypoint, lat, lon);
-            return;
-        }
-        cProcedure& stored = existing->second;
-        if (type == STAR) {
-            if (!waypoint.empty() && waypoint != icaoCode) fixes.request(stored.finalWaypoint, waypoint, lat, lon);
-        } else if (type == SID) {
-            if (wpType == "VM") {
-                stored.initialTurnVectorDetected = true;
-            } else if (stored.initialTurnVectorDetected && !waypoint.empty()) {
-                fixes.request(stored.departureVectorWaypoint, waypoint, lat, lon);
-                stored.initialTurnVectorDetected = false;
-            }
-        }
+        if (cRunway* end = findRunway(runway.substr(rw + 2)))
+            addProcedure(*end, type, name, key, waypoint, wpType, fixes);
         return;
     }
     // Only the common route itself: an en-route transition may be named after a fix that holds "ALL".
     if (runway == "ALL") {
-        for (size_t i = 0; i < runways.size(); ++i) {
-            const std::string end = "RW" + runways[i].number;
-            if (type == STAR)
-                addProcedure(type, name, end, waypoint, std::string(), fixes);
-            else
-                addProcedure(type, name, end, std::string(), std::string(), fixes);
+        const std::string none;
+        for (cRunway& end : runways)
+            if (!end.number.empty()) addProcedure(end, type, name, key, type == STAR ? waypoint : none, none, fixes);
+    }
+}
+
+void cAirport::addProcedure(cRunway& end, ProcedureType type, const std::string& name, const std::string& key,
+                            const std::string& waypoint, const std::string& wpType, FixResolver& fixes) {
+    const float lat = static_cast<float>(end.latitude), lon = static_cast<float>(end.longitude);
+    auto existing = end.procedures.find(key);
+    if (existing == end.procedures.end()) {
+        cProcedure candidate;
+        candidate.m_type = type;
+        candidate.m_Name = name;
+        candidate.alias = ATCManager::aliasFor(icaoCode + "_" + name);
+        if (type == SID && wpType == "VM") candidate.initialTurnVectorDetected = true;
+        cProcedure& stored = end.procedures.emplace(key, std::move(candidate)).first->second;
+        if (type == STAR && !waypoint.empty()) fixes.request(stored.finalWaypoint, waypoint, lat, lon);
+        return;
+    }
+    cProcedure& stored = existing->second;
+    if (type == STAR) {
+        if (!waypoint.empty() && waypoint != icaoCode) fixes.request(stored.finalWaypoint, waypoint, lat, lon);
+    } else if (type == SID) {
+        if (wpType == "VM") {
+            stored.initialTurnVectorDetected = true;
+        } else if (stored.initialTurnVectorDetected && !waypoint.empty()) {
+            fixes.request(stored.departureVectorWaypoint, waypoint, lat, lon);
+            stored.initialTurnVectorDetected = false;
         }
     }
 }
