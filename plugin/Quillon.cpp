@@ -27,6 +27,7 @@
 #include "nav/Facility.h"
 #include "nav/RegionMap.h"
 #include "panels/MsgBox.h"
+#include "atc/ATCManager.h"
 #include "speech/VoiceManager.h"
 
 SoundFile gSoundFile;
@@ -105,6 +106,7 @@ void startSequence(char* outName, char* outSignature, char* outDescription) {
     gLoaded.clipSelections = getClipManager().loadClipSelections();
     XPLMRegisterFlightLoopCallback(myFlightLoop, -1.0f, nullptr);
     sLogMsg("Initialization complete for version %s", gVersion);
+    ATCManager::getInstance();
     getVoiceManager();
     if (!gSettings.useXPlaneATC) warnAboutAutoTune();
     RegionMapManager::getInstance();
@@ -154,6 +156,7 @@ void stopSequence() {
          [] {
              if (gLoaded.clipSelections) getClipManager().saveClipSelections();
          }},
+        {"XPluginStop: ATC manager", ATCManager::removeInstance},
         {"XPluginStop: voice manager", removeVoiceManager},
         {"XPluginStop: region map", RegionMapManager::removeInstance},
         {"XPluginStop: message boxes", removeMsgBoxManager},
@@ -321,10 +324,12 @@ XPLM_EXPORT void XPluginReceiveMessage(XPLMPluginID, int message, void* param) {
                 recordOrigin();
                 setAltitudeChangeRequest(false, 0);
                 requestMagneticVariationCheck();
+                ATCManager::getInstance()->resetFlight();
                 break;
             case XPLM_MSG_AIRPORT_LOADED:
                 recordOrigin();
                 markAirportLoaded();
+                ATCManager::getInstance()->resetFlight();
                 if (!gSettings.automaticControllers) setActiveController(CONTROLLER_CLR);
                 RegionMapManager::getInstance()->resetRegionCheck();
                 break;

@@ -107,35 +107,57 @@ std::vector<std::string> airportFiles(const std::string& folder) {
     return files;
 }
 
-void readNavFile(const std::string& path) {
+// Rows of a nav.dat or fix.dat layout; the first numeric line gives the version.
+void readDataFile(const std::string& path, bool (*parse)(const std::string&, int, NavEntry&)) {
     std::ifstream file(path);
     std::string line;
     int version = 0;
     while (std::getline(file, line)) {
-        std::istringstream row(line);
-        int code = 0;
-        if (!(row >> code)) continue;
         if (version == 0) {
-            version = code;  // the line after the byte-order mark: "810 Version ..." or "1200 Version ..."
+            // The line after the byte-order mark: "810 Version ...", "600 Version ..." or "1200 Version ...".
+            std::istringstream row(line);
+            row >> version;
             continue;
         }
         NavEntry entry;
-        if (parseNavRow(line, version, entry)) entries().push_back(std::move(entry));
+        if (parse(line, version, entry)) entries().push_back(std::move(entry));
     }
+}
+
+// Navigation data updates in Custom Data replace the simulator's own.
+std::string dataFile(const std::string& folder, const char* name) {
+    const std::string custom = folder + "Custom Data/" + name;
+    return std::ifstream(custom) ? custom : folder + "Resources/default data/" + name;
 }
 
 void load(const std::string& folder) {
     entries().clear();
     std::set<std::string> known;
     for (const std::string& file : airportFiles(folder)) readAirportFile(file, known);
-    // Navigation data updates in Custom Data replace the simulator's own.
-    std::ifstream custom(folder + "Custom Data/earth_nav.dat");
-    readNavFile(custom ? folder + "Custom Data/earth_nav.dat" : folder + "Resources/default data/earth_nav.dat");
+    readDataFile(dataFile(folder, "earth_nav.dat"), parseNavRow);
+    readDataFile(dataFile(folder, "earth_fix.dat"), parseFixRow);
     gLoadedFolder = folder;
     gLoaded = true;
 }
 
 }  // namespace
+
+bool parseFixRow(const std::string& line, int version, NavEntry& out) {
+    std::istringstream row(line);
+    double latitude = 0, longitude = 0;
+    std::string id;
+    if (!(row >> latitude >> longitude >> id)) return false;
+    if (std::fabs(latitude) > 90 || std::fabs(longitude) > 180) return false;
+    std::string name;
+    if (version >= 1101) {
+        std::string airport, region, waypointType;
+        if (!(row >> airport >> region >> waypointType)) return false;
+        if (version >= 1200) name = restOf(row);
+    }
+    out = NavEntry{xplm_Nav_Fix, static_cast<float>(latitude), static_cast<float>(longitude), 0, 0, 0, id,
+                   name.empty() ? id : name};
+    return true;
+}
 
 bool parseNavRow(const std::string& line, int version, NavEntry& out) {
     std::istringstream row(line);

@@ -1,4 +1,5 @@
 // Navigation database searches, FMS and magnetic variation.
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -12,6 +13,8 @@
 
 namespace sim {
 namespace {
+std::atomic<long> gSearches{0};
+
 // The variation is one value everywhere, or, once positions are given, that of the nearest position.
 struct VariationPoint {
     double latitude, longitude, degrees;
@@ -71,6 +74,12 @@ Registrar registrar([] {
                   }});
 });
 
+}  // namespace
+
+long navAidSearches() { return gSearches; }
+
+namespace {
+
 void copyText(char* out, size_t size, const std::string& text) {
     const size_t length = std::min(text.size(), size - 1);
     memcpy(out, text.data(), length);
@@ -83,9 +92,10 @@ void copyText(char* out, size_t size, const std::string& text) {
 extern "C" {
 
 // The nearest match to the position when both coordinates are given, else the last match.
-// Airports carry no frequency, so a frequency filter does not screen them out.
+// Airports and fixes carry no frequency, so a frequency filter does not screen them out.
 XPLMNavRef XPLMFindNavAid(const char* nameFragment, const char* idFragment, float* latitude, float* longitude,
                           int* frequency, XPLMNavType type) {
+    ++sim::gSearches;
     const auto& database = sim::navDatabase();
     const bool near = latitude && longitude;
     XPLMNavRef found = XPLM_NAV_NOT_FOUND;
@@ -93,7 +103,7 @@ XPLMNavRef XPLMFindNavAid(const char* nameFragment, const char* idFragment, floa
     for (size_t i = 0; i < database.size(); ++i) {
         const sim::NavEntry& entry = database[i];
         if (!(entry.type & type)) continue;
-        if (frequency && entry.type != xplm_Nav_Airport && entry.frequency != *frequency) continue;
+        if (frequency && entry.type != xplm_Nav_Airport && entry.type != xplm_Nav_Fix && entry.frequency != *frequency) continue;
         if (!sim::containsIgnoringCase(entry.name, nameFragment) || !sim::containsIgnoringCase(entry.id, idFragment))
             continue;
         if (near) {

@@ -15,6 +15,7 @@ void cAirport::clear() {
     icaoCode.clear();
     trueIcaoCode.clear();
     lat_lon_found = false;
+    proceduresCached = false;
     hasRadarServices = false;
     rightPattern = false;
     overfly = false;

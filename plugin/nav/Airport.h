@@ -1,7 +1,8 @@
 // The airports of the scenery: one record per ident with its frequencies,
 // runway ends and start locations, in one map for the whole plug-in. The map
 // is filled once at start and only read afterwards, so pointers into it stay
-// valid and any thread may read it.
+// valid and any thread may read it; the procedures, navaids and Zuruvo ZEV's
+// choices of a record are written and read on the simulator thread only.
 #pragma once
 
 #include <map>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "nav/GeoPoint.h"
+#include "nav/Procedure.h"
 
 constexpr int MIN_ATC_FREQUENCY = 108000;
 constexpr int MAX_ATC_FREQUENCY = 137999;
@@ -39,9 +41,19 @@ public:
     unsigned int lengthInFeet = 0;
     RunwayType type = LAND;
 
+    // Read on demand from the airport's procedure file, ordered by key.
+    std::map<std::string, cProcedure> procedures;
+    NavAid navAid;
+
     float getMagneticHeading() const;
     double getDistance() const;  // NM to the aircraft
+
+    cProcedure* getSelectedProcedure();  // the first selected SID or STAR
+    cProcedure* getSelectedApproach();
+    void clearProcedureSelections(bool approaches);
 };
+
+class FixResolver;
 
 struct cStartLocation {
     std::string name;
@@ -64,6 +76,7 @@ public:
     std::vector<cRunway> runways;
     std::vector<cStartLocation> startLocations;
     bool lat_lon_found = false;
+    bool proceduresCached = false;
 
     // Zuruvo ZEV options for this airport.
     bool rightPattern = false;
@@ -128,7 +141,21 @@ public:
     bool isOverhead();  // updates lastOverheadDistance and overheadElevation
     bool isDecendingDeadSide() const;
 
+    // Procedures and navaids, read and looked up on the simulator thread.
+    void populateProcedures();
+    void addProcedure(ProcedureType type, const std::string& name, const std::string& runway,
+                      const std::string& waypoint, const std::string& wpType);
+    void addApproach(const std::string& id, const std::string& type);
+    void findNavAids();
+    bool getSelectedProcedure(cProcedure& out);
+    bool getSelectedApproach(cProcedure& out);
+    void clearProcedureSelections();
+
 private:
+    void addProcedure(ProcedureType type, const std::string& name, const std::string& runway,
+                      const std::string& waypoint, const std::string& wpType, FixResolver& fixes);
+    void addProcedure(cRunway& end, ProcedureType type, const std::string& name, const std::string& key,
+                      const std::string& waypoint, const std::string& wpType, FixResolver& fixes);
     const cFrequency* findInBand(const char* type) const;  // first of the type inside the ATC band
     cFrequency firstInBand(const char* type) const;
     double selectedRunwayHeading() const;  // the selected runway's number times 10

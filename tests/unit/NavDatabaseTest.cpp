@@ -135,6 +135,52 @@ TEST_F(NavDatabase, SearchesAirportsOfTheSceneryAndNavAids) {
     EXPECT_EQ(info(XPLMFindNavAid(nullptr, nullptr, &lat, &lon, nullptr, xplm_Nav_VOR)).id, "NEW");
 }
 
+TEST_F(NavDatabase, FixRowsOfEveryLayout) {
+    struct Case {
+        int version;
+        const char* row;
+        const char* id;
+        const char* name;
+        float latitude;
+    } cases[] = {
+        {600, " 42.402847 -070.850878 10066\r", "10066", "10066", 42.402847f},
+        {600, " 43.629194 -071.230278 ZUROT", "ZUROT", "ZUROT", 43.629194f},
+        {1101, " 42.364000000  -070.991000000  ABCDE KBOS K6 4530263", "ABCDE", "ABCDE", 42.364f},
+        {1200, " 42.364000000  -070.991000000  ABCDE ENRT K6 4530263 ABCDE", "ABCDE", "ABCDE", 42.364f},
+        {1200, " 42.1 -71.2 CASTL ENRT K6 2 CASTLE  HILL ", "CASTL", "CASTLE HILL", 42.1f},
+        {1200, " 42.1 -71.2 NONAM ENRT K6 2", "NONAM", "NONAM", 42.1f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        sim::NavEntry entry;
+        ASSERT_TRUE(sim::parseFixRow(c.row, c.version, entry));
+        EXPECT_EQ(entry.type, xplm_Nav_Fix);
+        EXPECT_EQ(entry.id, c.id);
+        EXPECT_EQ(entry.name, c.name);
+        EXPECT_FLOAT_EQ(entry.latitude, c.latitude);
+    }
+    sim::NavEntry entry;
+    for (const char* damaged : {"99", "", "42.0 -71.0", "95.0 -71.0 OVERN", "42.0 -71.0 SHORT ENRT K6"})
+        EXPECT_FALSE(sim::parseFixRow(damaged, 1200, entry)) << damaged;
+}
+
+TEST_F(NavDatabase, FixesAreFoundWhateverFrequencyIsAsked) {
+    writeFile("Resources/default data/earth_fix.dat",
+              "I\n600 Version - data cycle\n\n 42.40 -070.85 ABCDE\n 42.00 -071.00 ABCDE\n 42.30 -071.00 ABXYZ\n99\n");
+    float lat = 42.39f, lon = -70.86f;
+    int frequency = 11030;
+    EXPECT_FLOAT_EQ(info(XPLMFindNavAid(nullptr, "ABCDE", &lat, &lon, &frequency, xplm_Nav_Fix)).latitude, 42.40f);
+    lat = 42.01f;
+    EXPECT_FLOAT_EQ(info(XPLMFindNavAid(nullptr, "ABCDE", &lat, &lon, nullptr, xplm_Nav_Fix)).latitude, 42.0f);
+    EXPECT_EQ(info(XPLMFindNavAid(nullptr, "XYZ", &lat, &lon, nullptr, xplm_Nav_Fix)).id, "ABXYZ");
+    EXPECT_EQ(XPLMFindNavAid(nullptr, "ABCDE", &lat, &lon, nullptr, xplm_Nav_VOR), XPLM_NAV_NOT_FOUND);
+    // Updated navigation data in Custom Data replaces the simulator's own.
+    writeFile("Custom Data/earth_fix.dat", "I\n1200 Version\n 42.0 -71.0 NEWFX ENRT K6 2 NEW FIX\n99\n");
+    sim::resetNavDatabase();
+    EXPECT_EQ(XPLMFindNavAid(nullptr, "ABCDE", &lat, &lon, nullptr, xplm_Nav_Fix), XPLM_NAV_NOT_FOUND);
+    EXPECT_EQ(info(XPLMFindNavAid(nullptr, "NEWFX", &lat, &lon, nullptr, xplm_Nav_Fix)).name, "NEW FIX");
+}
+
 TEST_F(NavDatabase, MagneticVariationEverywhereOrNearestGivenPosition) {
     variation({"-10"});
     EXPECT_FLOAT_EQ(XPLMGetMagneticVariation(0, 0), -10);
