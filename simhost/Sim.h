@@ -52,6 +52,9 @@ public:
     std::vector<LogLine> log;
     bool keepLog = true;  // fuzzing logs millions of lines and keeps none
     void appendLog(const char* text);
+    // Called with each kept line once it is complete, on the thread that
+    // logged it: a test can act at that moment, e.g. hold the simulator thread.
+    std::function<void(const std::string& line)> onLogLine;
 
     // A failure in the scenario or a broken expectation; the run exits non-zero.
     void fail(const std::string& message);
@@ -59,6 +62,7 @@ public:
 
 private:
     Sim() = default;
+    void appendLogLocked(const char* text, std::vector<std::string>& completed);
     std::string m_PartialLine;
 };
 

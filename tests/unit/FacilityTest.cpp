@@ -148,8 +148,9 @@ TEST_F(Facilities, SearchesAgreeWithAScanOfEveryFacility) {
 
             Facility* list[8];
             const int count = getNearestFacilities(list, 8, range, filters);
-            ASSERT_EQ(count, static_cast<int>(std::min<size_t>(8, byType.size())));
-            for (int i = 0; i < count; ++i) EXPECT_EQ(distanceTo(list[i]), byType[static_cast<size_t>(i)].first) << i;
+            EXPECT_EQ(count, static_cast<int>(std::min<size_t>(8, byType.size())));
+            for (int i = 0; i < count && i < static_cast<int>(byType.size()); ++i)
+                EXPECT_EQ(distanceTo(list[i]), byType[static_cast<size_t>(i)].first) << i;
         }
     }
 }
