@@ -260,8 +260,9 @@ void stopClipOnChanges() {
 }
 
 float flightLoop() {
-    if (!simInitialized) firstFlightLoopCall();
+    // Read first: the chatter thread started below must find the reader made and filled.
     SayIntentions::getInstance()->updateValues();
+    if (!simInitialized) firstFlightLoopCall();
 
     std::string line;
     if (loggerQue.Consume(line) && gSettings.debugOutput) logMsg(line.c_str());
@@ -276,6 +277,7 @@ float flightLoop() {
     logRadioChanges();
     stopClipOnChanges();
     sampleSimulatorFlags();
+    updateSoundState();
     soundHandOff();
     RegionMapManager::getInstance()->checkRegion();
     warnAboutSayIntentions();
@@ -338,6 +340,9 @@ XPLM_EXPORT void XPluginReceiveMessage(XPLMPluginID, int message, void* param) {
                 break;
             case XPLM_MSG_EXITING_VR:
                 logMsg("Exiting VR Mode");
+                break;
+            case XPLM_MSG_FMOD_BANK_UNLOADING:
+                releaseSoundBank();
                 break;
             default:
                 break;

@@ -55,6 +55,7 @@ extern const char* const saiDatarefStrings[SAI_MAX_DATAREFS];
 
 class SayIntentions {
 public:
+    // Made on the simulator thread (it looks up datarefs) before the chatter thread starts.
     static SayIntentions* getInstance();
     static void release();
 

@@ -87,7 +87,6 @@ void playTrafficGlobal() {
 void playNextClip() {
     Clip clip = getClipManager().getNextClip(static_cast<Controllers>(getActiveController()));
     if (!clip.m_pPath || gResetPauseLength) return;
-    setVolume(gSettings.volume, CLIP_SOURCE);
     setCurrentClipName(clip.getFileName());
     WaveData* waveData = loadWaveData(clip.m_pPath->c_str());
     waveData->volume = gSettings.volume;

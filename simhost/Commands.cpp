@@ -30,6 +30,7 @@ std::map<std::string, std::unique_ptr<Command>>& commands() {
 }
 
 void dispatch(Command* command, XPLMCommandPhase phase) {
+    if (!Sim::get().pluginEnabled) return;
     auto handlers = command->handlers;  // a handler may unregister itself
     for (int before : {1, 0}) {
         for (const auto& handler : handlers) {
@@ -80,6 +81,7 @@ Registrar registrar([] {
 extern "C" {
 
 XPLMCommandRef XPLMCreateCommand(const char* name, const char* description) {
+    SIMULATOR_THREAD_ONLY();
     if (!name || !*name) return nullptr;
     auto& slot = sim::commands()[name];
     if (!slot) {
@@ -91,17 +93,20 @@ XPLMCommandRef XPLMCreateCommand(const char* name, const char* description) {
 }
 
 XPLMCommandRef XPLMFindCommand(const char* name) {
+    SIMULATOR_THREAD_ONLY();
     auto it = sim::commands().find(name ? name : "");
     return it == sim::commands().end() ? nullptr : it->second.get();
 }
 
 void XPLMRegisterCommandHandler(XPLMCommandRef command, XPLMCommandCallback_f handler, int runBefore, void* refcon) {
+    SIMULATOR_THREAD_ONLY();
     if (!command || !handler) return;
     static_cast<sim::Command*>(command)->handlers.push_back({handler, runBefore ? 1 : 0, refcon});
 }
 
 void XPLMUnregisterCommandHandler(XPLMCommandRef command, XPLMCommandCallback_f handler, int runBefore,
                                   void* refcon) {
+    SIMULATOR_THREAD_ONLY();
     if (!command) return;
     auto& handlers = static_cast<sim::Command*>(command)->handlers;
     for (auto it = handlers.begin(); it != handlers.end(); ++it) {
@@ -113,6 +118,7 @@ void XPLMUnregisterCommandHandler(XPLMCommandRef command, XPLMCommandCallback_f 
 }
 
 void XPLMCommandBegin(XPLMCommandRef command) {
+    SIMULATOR_THREAD_ONLY();
     auto* entry = static_cast<sim::Command*>(command);
     if (!entry || entry->held) return;
     entry->held = true;
@@ -121,6 +127,7 @@ void XPLMCommandBegin(XPLMCommandRef command) {
 }
 
 void XPLMCommandEnd(XPLMCommandRef command) {
+    SIMULATOR_THREAD_ONLY();
     auto* entry = static_cast<sim::Command*>(command);
     if (!entry || !entry->held) return;
     entry->held = false;
@@ -128,6 +135,7 @@ void XPLMCommandEnd(XPLMCommandRef command) {
 }
 
 void XPLMCommandOnce(XPLMCommandRef command) {
+    SIMULATOR_THREAD_ONLY();
     XPLMCommandBegin(command);
     XPLMCommandEnd(command);
 }

@@ -289,12 +289,14 @@ using sim::live;
 extern "C" {
 
 XPLMDataRef XPLMFindDataRef(const char* dataRefName) {
+    SIMULATOR_THREAD_ONLY();
     if (!dataRefName) return nullptr;
     auto it = sim::byName().find(dataRefName);
     return it != sim::byName().end() && it->second->alive ? it->second : nullptr;
 }
 
 XPLMDataTypeID XPLMGetDataRefTypes(XPLMDataRef dataRef) {
+    SIMULATOR_THREAD_ONLY();
     DataRef* entry = live(dataRef);
     return entry ? entry->types : xplmType_Unknown;
 }
@@ -302,6 +304,7 @@ XPLMDataTypeID XPLMGetDataRefTypes(XPLMDataRef dataRef) {
 // Scalar reads answer for every scalar type the dataref declares; a read of a
 // type it does not have gives 0, as the simulator does.
 int XPLMGetDatai(XPLMDataRef dataRef) {
+    SIMULATOR_THREAD_ONLY();
     DataRef* entry = live(dataRef);
     if (!entry || !(entry->types & xplmType_Int)) return 0;
     if (entry->accessor) return entry->getInt ? entry->getInt(entry->readRefcon) : 0;
@@ -309,6 +312,7 @@ int XPLMGetDatai(XPLMDataRef dataRef) {
 }
 
 float XPLMGetDataf(XPLMDataRef dataRef) {
+    SIMULATOR_THREAD_ONLY();
     DataRef* entry = live(dataRef);
     if (!entry || !(entry->types & xplmType_Float)) return 0;
     if (entry->accessor) return entry->getFloat ? entry->getFloat(entry->readRefcon) : 0;
@@ -316,6 +320,7 @@ float XPLMGetDataf(XPLMDataRef dataRef) {
 }
 
 double XPLMGetDatad(XPLMDataRef dataRef) {
+    SIMULATOR_THREAD_ONLY();
     DataRef* entry = live(dataRef);
     if (!entry || !(entry->types & xplmType_Double)) return 0;
     if (entry->accessor) return entry->getDouble ? entry->getDouble(entry->readRefcon) : 0;
@@ -323,6 +328,7 @@ double XPLMGetDatad(XPLMDataRef dataRef) {
 }
 
 int XPLMGetDatavi(XPLMDataRef dataRef, int* outValues, int offset, int max) {
+    SIMULATOR_THREAD_ONLY();
     DataRef* entry = live(dataRef);
     if (!entry || !(entry->types & xplmType_IntArray)) return 0;
     if (entry->accessor) return entry->getInts ? entry->getInts(entry->readRefcon, outValues, offset, max) : 0;
@@ -330,6 +336,7 @@ int XPLMGetDatavi(XPLMDataRef dataRef, int* outValues, int offset, int max) {
 }
 
 int XPLMGetDatavf(XPLMDataRef dataRef, float* outValues, int offset, int max) {
+    SIMULATOR_THREAD_ONLY();
     DataRef* entry = live(dataRef);
     if (!entry || !(entry->types & xplmType_FloatArray)) return 0;
     if (entry->accessor) return entry->getFloats ? entry->getFloats(entry->readRefcon, outValues, offset, max) : 0;
@@ -337,6 +344,7 @@ int XPLMGetDatavf(XPLMDataRef dataRef, float* outValues, int offset, int max) {
 }
 
 int XPLMGetDatab(XPLMDataRef dataRef, void* outValue, int offset, int maxBytes) {
+    SIMULATOR_THREAD_ONLY();
     DataRef* entry = live(dataRef);
     if (!entry || !(entry->types & xplmType_Data)) return 0;
     if (entry->accessor) return entry->getBytes ? entry->getBytes(entry->readRefcon, outValue, offset, maxBytes) : 0;
@@ -344,6 +352,7 @@ int XPLMGetDatab(XPLMDataRef dataRef, void* outValue, int offset, int maxBytes) 
 }
 
 void XPLMSetDatai(XPLMDataRef dataRef, int value) {
+    SIMULATOR_THREAD_ONLY();
     DataRef* entry = live(dataRef);
     if (!entry || !entry->writable || !(entry->types & xplmType_Int)) return;
     if (entry->accessor) {
@@ -355,6 +364,7 @@ void XPLMSetDatai(XPLMDataRef dataRef, int value) {
 }
 
 void XPLMSetDataf(XPLMDataRef dataRef, float value) {
+    SIMULATOR_THREAD_ONLY();
     DataRef* entry = live(dataRef);
     if (!entry || !entry->writable || !(entry->types & xplmType_Float)) return;
     if (entry->accessor) {
@@ -366,6 +376,7 @@ void XPLMSetDataf(XPLMDataRef dataRef, float value) {
 }
 
 void XPLMSetDatad(XPLMDataRef dataRef, double value) {
+    SIMULATOR_THREAD_ONLY();
     DataRef* entry = live(dataRef);
     if (!entry || !entry->writable || !(entry->types & xplmType_Double)) return;
     if (entry->accessor) {
@@ -377,6 +388,7 @@ void XPLMSetDatad(XPLMDataRef dataRef, double value) {
 }
 
 void XPLMSetDatavi(XPLMDataRef dataRef, int* values, int offset, int count) {
+    SIMULATOR_THREAD_ONLY();
     DataRef* entry = live(dataRef);
     if (!entry || !entry->writable || !(entry->types & xplmType_IntArray)) return;
     if (entry->accessor) {
@@ -388,6 +400,7 @@ void XPLMSetDatavi(XPLMDataRef dataRef, int* values, int offset, int count) {
 }
 
 void XPLMSetDatavf(XPLMDataRef dataRef, float* values, int offset, int count) {
+    SIMULATOR_THREAD_ONLY();
     DataRef* entry = live(dataRef);
     if (!entry || !entry->writable || !(entry->types & xplmType_FloatArray)) return;
     if (entry->accessor) {
@@ -399,6 +412,7 @@ void XPLMSetDatavf(XPLMDataRef dataRef, float* values, int offset, int count) {
 }
 
 void XPLMSetDatab(XPLMDataRef dataRef, void* value, int offset, int length) {
+    SIMULATOR_THREAD_ONLY();
     DataRef* entry = live(dataRef);
     if (!entry || !entry->writable || !(entry->types & xplmType_Data)) return;
     if (entry->accessor) {
@@ -416,6 +430,7 @@ XPLMDataRef XPLMRegisterDataAccessor(const char* dataName, XPLMDataTypeID dataTy
                                      XPLMSetDatavi_f writeIntArray, XPLMGetDatavf_f readFloatArray,
                                      XPLMSetDatavf_f writeFloatArray, XPLMGetDatab_f readData,
                                      XPLMSetDatab_f writeData, void* readRefcon, void* writeRefcon) {
+    SIMULATOR_THREAD_ONLY();
     if (!dataName || !*dataName) return nullptr;
     if (sim::dataRefExists(dataName))
         fprintf(stderr, "simhost: dataref %s registered twice; the newer accessor wins\n", dataName);
@@ -440,6 +455,7 @@ XPLMDataRef XPLMRegisterDataAccessor(const char* dataName, XPLMDataTypeID dataTy
 }
 
 void XPLMUnregisterDataAccessor(XPLMDataRef dataRef) {
+    SIMULATOR_THREAD_ONLY();
     DataRef* entry = live(dataRef);
     if (!entry || !entry->accessor) return;
     entry->alive = false;
@@ -448,6 +464,7 @@ void XPLMUnregisterDataAccessor(XPLMDataRef dataRef) {
 }
 
 int XPLMShareData(const char* dataName, XPLMDataTypeID dataType, XPLMDataChanged_f notify, void* notifyRefcon) {
+    SIMULATOR_THREAD_ONLY();
     if (!dataName || !*dataName) return 0;
     DataRef* entry = static_cast<DataRef*>(XPLMFindDataRef(dataName));
     if (entry && (entry->types != dataType || entry->accessor)) return 0;
@@ -457,6 +474,7 @@ int XPLMShareData(const char* dataName, XPLMDataTypeID dataType, XPLMDataChanged
 }
 
 int XPLMUnshareData(const char* dataName, XPLMDataTypeID dataType, XPLMDataChanged_f notify, void* notifyRefcon) {
+    SIMULATOR_THREAD_ONLY();
     DataRef* entry = static_cast<DataRef*>(XPLMFindDataRef(dataName));
     if (!entry || entry->types != dataType) return 0;
     auto& listeners = entry->listeners;

@@ -42,6 +42,7 @@ using sim::find;
 extern "C" {
 
 XPLMWindowID XPLMCreateWindowEx(XPLMCreateWindow_t* params) {
+    SIMULATOR_THREAD_ONLY();
     // The simulator accepts the sizes of the known layouts only.
     if (!params || (params->structSize != 72 && params->structSize != 80 && params->structSize != 88) ||
         !params->drawWindowFunc)
@@ -59,6 +60,7 @@ XPLMWindowID XPLMCreateWindowEx(XPLMCreateWindow_t* params) {
 }
 
 void XPLMDestroyWindow(XPLMWindowID id) {
+    SIMULATOR_THREAD_ONLY();
     auto& list = sim::windows();
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->get() == id) {
@@ -70,15 +72,18 @@ void XPLMDestroyWindow(XPLMWindowID id) {
 }
 
 void XPLMSetWindowIsVisible(XPLMWindowID id, int visible) {
+    SIMULATOR_THREAD_ONLY();
     if (auto* window = find(id)) window->visible = visible != 0;
 }
 
 int XPLMGetWindowIsVisible(XPLMWindowID id) {
+    SIMULATOR_THREAD_ONLY();
     auto* window = find(id);
     return window && window->visible ? 1 : 0;
 }
 
 void XPLMGetWindowGeometry(XPLMWindowID id, int* left, int* top, int* right, int* bottom) {
+    SIMULATOR_THREAD_ONLY();
     auto* window = find(id);
     if (!window) return;
     if (left) *left = window->left;
@@ -88,6 +93,7 @@ void XPLMGetWindowGeometry(XPLMWindowID id, int* left, int* top, int* right, int
 }
 
 void XPLMSetWindowGeometry(XPLMWindowID id, int left, int top, int right, int bottom) {
+    SIMULATOR_THREAD_ONLY();
     if (auto* window = find(id)) {
         window->left = left;
         window->top = top;
@@ -98,14 +104,17 @@ void XPLMSetWindowGeometry(XPLMWindowID id, int left, int top, int right, int bo
 
 // One monitor whose OS pixels equal its boxels.
 void XPLMGetWindowGeometryOS(XPLMWindowID id, int* left, int* top, int* right, int* bottom) {
+    SIMULATOR_THREAD_ONLY();
     XPLMGetWindowGeometry(id, left, top, right, bottom);
 }
 
 void XPLMSetWindowGeometryOS(XPLMWindowID id, int left, int top, int right, int bottom) {
+    SIMULATOR_THREAD_ONLY();
     XPLMSetWindowGeometry(id, left, top, right, bottom);
 }
 
 void XPLMGetWindowGeometryVR(XPLMWindowID id, int* widthBoxels, int* heightBoxels) {
+    SIMULATOR_THREAD_ONLY();
     auto* window = find(id);
     if (!window) return;
     if (widthBoxels) *widthBoxels = window->vrWidth;
@@ -113,6 +122,7 @@ void XPLMGetWindowGeometryVR(XPLMWindowID id, int* widthBoxels, int* heightBoxel
 }
 
 void XPLMSetWindowGeometryVR(XPLMWindowID id, int widthBoxels, int heightBoxels) {
+    SIMULATOR_THREAD_ONLY();
     if (auto* window = find(id)) {
         window->vrWidth = widthBoxels;
         window->vrHeight = heightBoxels;
@@ -120,24 +130,29 @@ void XPLMSetWindowGeometryVR(XPLMWindowID id, int widthBoxels, int heightBoxels)
 }
 
 void XPLMSetWindowPositioningMode(XPLMWindowID id, XPLMWindowPositioningMode mode, int) {
+    SIMULATOR_THREAD_ONLY();
     if (auto* window = find(id)) window->mode = mode;
 }
 
 int XPLMWindowIsPoppedOut(XPLMWindowID id) {
+    SIMULATOR_THREAD_ONLY();
     auto* window = find(id);
     return window && window->mode == xplm_WindowPopOut ? 1 : 0;
 }
 
 int XPLMWindowIsInVR(XPLMWindowID id) {
+    SIMULATOR_THREAD_ONLY();
     auto* window = find(id);
     return window && window->mode == xplm_WindowVR ? 1 : 0;
 }
 
 void XPLMSetWindowTitle(XPLMWindowID id, const char* title) {
+    SIMULATOR_THREAD_ONLY();
     if (auto* window = find(id)) window->title = title ? title : "";
 }
 
 void XPLMBringWindowToFront(XPLMWindowID id) {
+    SIMULATOR_THREAD_ONLY();
     auto& list = sim::windows();
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->get() == id) {
@@ -149,11 +164,18 @@ void XPLMBringWindowToFront(XPLMWindowID id) {
     }
 }
 
-int XPLMHasKeyboardFocus(XPLMWindowID id) { return sim::gFocus == id ? 1 : 0; }
+int XPLMHasKeyboardFocus(XPLMWindowID id) {
+    SIMULATOR_THREAD_ONLY();
+    return sim::gFocus == id ? 1 : 0;
+}
 
-void XPLMTakeKeyboardFocus(XPLMWindowID id) { sim::gFocus = find(id) ? id : nullptr; }
+void XPLMTakeKeyboardFocus(XPLMWindowID id) {
+    SIMULATOR_THREAD_ONLY();
+    sim::gFocus = find(id) ? id : nullptr;
+}
 
 void XPLMGetScreenBoundsGlobal(int* left, int* top, int* right, int* bottom) {
+    SIMULATOR_THREAD_ONLY();
     if (left) *left = 0;
     if (top) *top = sim::kScreenHeight;
     if (right) *right = sim::kScreenWidth;
@@ -161,14 +183,17 @@ void XPLMGetScreenBoundsGlobal(int* left, int* top, int* right, int* bottom) {
 }
 
 void XPLMGetAllMonitorBoundsGlobal(XPLMReceiveMonitorBoundsGlobal_f callback, void* refcon) {
+    SIMULATOR_THREAD_ONLY();
     if (callback) callback(0, 0, sim::kScreenHeight, sim::kScreenWidth, 0, refcon);
 }
 
 void XPLMGetAllMonitorBoundsOS(XPLMReceiveMonitorBoundsOS_f callback, void* refcon) {
+    SIMULATOR_THREAD_ONLY();
     if (callback) callback(0, 0, sim::kScreenHeight, sim::kScreenWidth, 0, refcon);
 }
 
 void XPLMGetMouseLocationGlobal(int* x, int* y) {
+    SIMULATOR_THREAD_ONLY();
     if (x) *x = sim::gMouseX;
     if (y) *y = sim::gMouseY;
 }

@@ -77,6 +77,7 @@ void dispatchPhase(int phase) {
 
 Registrar registrar([] {
     registerFrameHook(50, [] {
+        if (!Sim::get().pluginEnabled) return;
         gDispatching = true;
         dispatchPhase(xplm_FlightLoop_Phase_BeforeFlightModel);
         dispatchPhase(xplm_FlightLoop_Phase_AfterFlightModel);
@@ -101,9 +102,13 @@ int liveFlightLoopCount() {
 
 extern "C" {
 
-float XPLMGetElapsedTime(void) { return static_cast<float>(sim::Sim::get().simTime); }
+float XPLMGetElapsedTime(void) {
+    SIMULATOR_THREAD_ONLY();
+    return static_cast<float>(sim::Sim::get().simTime);
+}
 
 void XPLMRegisterFlightLoopCallback(XPLMFlightLoop_f callback, float interval, void* refcon) {
+    SIMULATOR_THREAD_ONLY();
     if (!callback) return;
     auto loop = std::make_unique<sim::FlightLoop>();
     loop->callback = callback;
@@ -115,14 +120,17 @@ void XPLMRegisterFlightLoopCallback(XPLMFlightLoop_f callback, float interval, v
 }
 
 void XPLMUnregisterFlightLoopCallback(XPLMFlightLoop_f callback, void* refcon) {
+    SIMULATOR_THREAD_ONLY();
     if (sim::FlightLoop* loop = sim::findLegacy(callback, refcon)) loop->alive = false;
 }
 
 void XPLMSetFlightLoopCallbackInterval(XPLMFlightLoop_f callback, float interval, int relativeToNow, void* refcon) {
+    SIMULATOR_THREAD_ONLY();
     if (sim::FlightLoop* loop = sim::findLegacy(callback, refcon)) sim::schedule(loop, interval, relativeToNow != 0);
 }
 
 XPLMFlightLoopID XPLMCreateFlightLoop(XPLMCreateFlightLoop_t* params) {
+    SIMULATOR_THREAD_ONLY();
     if (!params || params->structSize < static_cast<int>(sizeof(XPLMCreateFlightLoop_t)) || !params->callbackFunc)
         return nullptr;
     auto loop = std::make_unique<sim::FlightLoop>();
@@ -136,11 +144,13 @@ XPLMFlightLoopID XPLMCreateFlightLoop(XPLMCreateFlightLoop_t* params) {
 }
 
 void XPLMDestroyFlightLoop(XPLMFlightLoopID flightLoop) {
+    SIMULATOR_THREAD_ONLY();
     for (auto& loop : sim::loops())
         if (loop.get() == flightLoop) loop->alive = false;
 }
 
 void XPLMScheduleFlightLoop(XPLMFlightLoopID flightLoop, float interval, int relativeToNow) {
+    SIMULATOR_THREAD_ONLY();
     for (auto& loop : sim::loops())
         if (loop.get() == flightLoop && loop->alive) sim::schedule(loop.get(), interval, relativeToNow != 0);
 }

@@ -17,15 +17,21 @@ constexpr double kMetresPerDegree = 111319.49;
 extern "C" {
 
 void XPLMGenerateTextureNumbers(int* outTextureIDs, int count) {
+    SIMULATOR_THREAD_ONLY();
     for (int i = 0; outTextureIDs && i < count; ++i) outTextureIDs[i] = sim::gNextTexture++;
 }
 
-void XPLMBindTexture2d(int, int) {}
+void XPLMBindTexture2d(int, int) {
+    SIMULATOR_THREAD_ONLY();
+}
 
-void XPLMSetGraphicsState(int, int, int, int, int, int, int) {}
+void XPLMSetGraphicsState(int, int, int, int, int, int, int) {
+    SIMULATOR_THREAD_ONLY();
+}
 
 void XPLMWorldToLocal(double latitude, double longitude, double altitudeMetres, double* outX, double* outY,
                       double* outZ) {
+    SIMULATOR_THREAD_ONLY();
     if (!sim::gHaveOrigin) {
         sim::gHaveOrigin = true;
         sim::gOriginLat = latitude;
@@ -40,6 +46,7 @@ void XPLMWorldToLocal(double latitude, double longitude, double altitudeMetres, 
 
 void XPLMLocalToWorld(double x, double y, double z, double* outLatitude, double* outLongitude,
                       double* outAltitudeMetres) {
+    SIMULATOR_THREAD_ONLY();
     const double latitude = sim::gOriginLat - z / sim::kMetresPerDegree;
     const double longitude = sim::gOriginLon + x / (sim::kMetresPerDegree * cos(sim::gOriginLat * M_PI / 180));
     if (outLatitude) *outLatitude = latitude;

@@ -59,7 +59,7 @@ void click(const std::string& path) {
         if (!found) throw std::runtime_error("no menu item '" + names[i] + "' in menu '" + menu->title + "'");
         if (i + 1 == names.size()) {
             if (!menu->handler) throw std::runtime_error("menu '" + menu->title + "' has no handler");
-            menu->handler(menu->menuRef, found->itemRef);
+            if (Sim::get().pluginEnabled) menu->handler(menu->menuRef, found->itemRef);
             return;
         }
         if (!found->subMenu) throw std::runtime_error("menu item '" + names[i] + "' has no sub-menu");
@@ -82,10 +82,14 @@ Registrar registrar([] {
 
 extern "C" {
 
-XPLMMenuID XPLMFindPluginsMenu(void) { return sim::pluginsMenu(); }
+XPLMMenuID XPLMFindPluginsMenu(void) {
+    SIMULATOR_THREAD_ONLY();
+    return sim::pluginsMenu();
+}
 
 XPLMMenuID XPLMCreateMenu(const char* name, XPLMMenuID parentMenu, int parentItem, XPLMMenuHandler_f handler,
                           void* menuRef) {
+    SIMULATOR_THREAD_ONLY();
     if (!name || !*name) return nullptr;
     sim::pluginsMenu();
     sim::Menu* parent = parentMenu ? sim::valid(parentMenu) : nullptr;
@@ -101,6 +105,7 @@ XPLMMenuID XPLMCreateMenu(const char* name, XPLMMenuID parentMenu, int parentIte
 }
 
 int XPLMAppendMenuItem(XPLMMenuID menu, const char* itemName, void* itemRef, int) {
+    SIMULATOR_THREAD_ONLY();
     sim::pluginsMenu();
     sim::Menu* entry = sim::valid(menu);
     if (!entry || !itemName) return -1;
@@ -109,10 +114,12 @@ int XPLMAppendMenuItem(XPLMMenuID menu, const char* itemName, void* itemRef, int
 }
 
 void XPLMAppendMenuSeparator(XPLMMenuID menu) {
+    SIMULATOR_THREAD_ONLY();
     if (sim::Menu* entry = sim::valid(menu)) entry->items.push_back({"", nullptr, nullptr, xplm_Menu_NoCheck, true});
 }
 
 void XPLMCheckMenuItem(XPLMMenuID menu, int index, XPLMMenuCheck check) {
+    SIMULATOR_THREAD_ONLY();
     sim::Menu* entry = sim::valid(menu);
     if (entry && index >= 0 && index < static_cast<int>(entry->items.size()))
         entry->items[static_cast<size_t>(index)].check = check;

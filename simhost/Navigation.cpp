@@ -95,6 +95,7 @@ extern "C" {
 // Airports and fixes carry no frequency, so a frequency filter does not screen them out.
 XPLMNavRef XPLMFindNavAid(const char* nameFragment, const char* idFragment, float* latitude, float* longitude,
                           int* frequency, XPLMNavType type) {
+    SIMULATOR_THREAD_ONLY();
     ++sim::gSearches;
     const auto& database = sim::navDatabase();
     const bool near = latitude && longitude;
@@ -119,6 +120,7 @@ XPLMNavRef XPLMFindNavAid(const char* nameFragment, const char* idFragment, floa
 void XPLMGetNavAidInfo(XPLMNavRef ref, XPLMNavType* outType, float* outLatitude, float* outLongitude,
                        float* outHeight, int* outFrequency, float* outHeading, char* outID, char* outName,
                        char* outReg) {
+    SIMULATOR_THREAD_ONLY();
     const auto& database = sim::navDatabase();
     const bool valid = ref >= 0 && static_cast<size_t>(ref) < database.size();
     const sim::NavEntry none;
@@ -134,10 +136,14 @@ void XPLMGetNavAidInfo(XPLMNavRef ref, XPLMNavType* outType, float* outLatitude,
     if (outReg) *outReg = 0;
 }
 
-int XPLMCountFMSEntries(void) { return 0; }
+int XPLMCountFMSEntries(void) {
+    SIMULATOR_THREAD_ONLY();
+    return 0;
+}
 
 void XPLMGetFMSEntryInfo(int, XPLMNavType* outType, char* outID, XPLMNavRef* outRef, int* outAltitude, float* outLat,
                          float* outLon) {
+    SIMULATOR_THREAD_ONLY();
     if (outType) *outType = xplm_Nav_Unknown;
     if (outID) *outID = '\0';
     if (outRef) *outRef = XPLM_NAV_NOT_FOUND;
@@ -147,6 +153,7 @@ void XPLMGetFMSEntryInfo(int, XPLMNavType* outType, char* outID, XPLMNavRef* out
 }
 
 float XPLMGetMagneticVariation(double latitude, double longitude) {
+    SIMULATOR_THREAD_ONLY();
     return static_cast<float>(sim::variationAt(latitude, longitude));
 }
 

@@ -53,10 +53,11 @@ Registrar registrar([] {
                   }});
     registerStep({"disable", "disable: disable the plug-in", [](const Args&) {
                       if (gPlugin.enabled && gPlugin.disable) gPlugin.disable();
-                      gPlugin.enabled = false;
+                      gPlugin.enabled = Sim::get().pluginEnabled = false;
                   }});
     registerStep({"enable", "enable: enable the plug-in again", [](const Args&) {
-                      if (!gPlugin.enabled && gPlugin.started && gPlugin.enable) gPlugin.enabled = gPlugin.enable() != 0;
+                      if (!gPlugin.enabled && gPlugin.started && gPlugin.enable)
+                          gPlugin.enabled = Sim::get().pluginEnabled = gPlugin.enable() != 0;
                   }});
 });
 
@@ -97,6 +98,7 @@ bool loadPlugin(const std::string& path) {
 
 bool startPlugin() {
     char name[256] = "", signature[256] = "", description[256] = "";
+    adoptSimulatorThread();
     int started = gPlugin.start(name, signature, description);
     Sim& sim = Sim::get();
     sim.pluginName = std::string(name, strnlen(name, sizeof name));
@@ -108,7 +110,7 @@ bool startPlugin() {
     }
     gPlugin.started = true;
     printf("simhost: started %s (%s)\n", sim.pluginName.c_str(), sim.pluginSignature.c_str());
-    gPlugin.enabled = gPlugin.enable() != 0;
+    gPlugin.enabled = sim.pluginEnabled = gPlugin.enable() != 0;
     return true;
 }
 
@@ -116,7 +118,7 @@ void stopPlugin() {
     if (!gPlugin.handle) return;
     if (gPlugin.started) {
         if (gPlugin.enabled) gPlugin.disable();
-        gPlugin.enabled = false;
+        gPlugin.enabled = Sim::get().pluginEnabled = false;
         auto before = std::chrono::steady_clock::now();
         gPlugin.stop();
         Sim::get().stopSeconds =
@@ -128,7 +130,7 @@ void stopPlugin() {
 }
 
 void sendMessage(int from, int message, void* param) {
-    if (gPlugin.started && gPlugin.receive) gPlugin.receive(from, message, param);
+    if (gPlugin.enabled && gPlugin.receive) gPlugin.receive(from, message, param);
 }
 
 }  // namespace sim

@@ -14,6 +14,7 @@ std::string useScratchHost(const std::string& name) {
                                std::to_string(getpid()) + "/X-Plane 12/";
     const std::string plugin = folder + "Resources/plugins/Quillon/";
     std::filesystem::create_directories(plugin + "lin_x64");
+    adoptSimulatorThread();
     Sim& host = Sim::get();
     host.simFolder = folder;
     host.outputFolder.clear();

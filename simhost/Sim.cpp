@@ -41,7 +41,16 @@ Sim& Sim::get() {
 }
 
 void Sim::appendLog(const char* text) {
-    std::lock_guard<std::mutex> lock(logMutex());
+    std::vector<std::string> completed;
+    {
+        std::lock_guard<std::mutex> lock(logMutex());
+        appendLogLocked(text, completed);
+    }
+    if (onLogLine)
+        for (const auto& line : completed) onLogLine(line);
+}
+
+void Sim::appendLogLocked(const char* text, std::vector<std::string>& completed) {
     if (!simFolder.empty() && keepLog) {
         if (FILE* file = fopen((simFolder + "Log.txt").c_str(), "a")) {
             fputs(text, file);
@@ -58,6 +67,7 @@ void Sim::appendLog(const char* text) {
     size_t newline;
     while ((newline = m_PartialLine.find('\n')) != std::string::npos) {
         log.push_back({simTime, m_PartialLine.substr(0, newline)});
+        completed.push_back(log.back().text);
         m_PartialLine.erase(0, newline + 1);
     }
 }

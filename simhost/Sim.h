@@ -42,6 +42,9 @@ public:
     int64_t frame = 0;
     double frameSeconds() const { return 1.0 / frameRate; }
 
+    // A disabled plug-in receives no flight loops, messages, command or menu callbacks.
+    bool pluginEnabled = true;
+
     double endTime = 5.0;      // seconds of simulation before the plug-in is stopped
     double stopSeconds = 0;    // wall-clock duration of XPluginStop
 
@@ -49,6 +52,9 @@ public:
     std::vector<LogLine> log;
     bool keepLog = true;  // fuzzing logs millions of lines and keeps none
     void appendLog(const char* text);
+    // Called with each kept line once it is complete, on the thread that
+    // logged it: a test can act at that moment, e.g. hold the simulator thread.
+    std::function<void(const std::string& line)> onLogLine;
 
     // A failure in the scenario or a broken expectation; the run exits non-zero.
     void fail(const std::string& message);
@@ -56,6 +62,7 @@ public:
 
 private:
     Sim() = default;
+    void appendLogLocked(const char* text, std::vector<std::string>& completed);
     std::string m_PartialLine;
 };
 
@@ -97,6 +104,16 @@ struct Registrar {
     explicit Registrar(const std::function<void()>& registration) { registration(); }
 };
 
+// ---- the simulator thread ---------------------------------------------------
+
+// Every simulator function starts with SIMULATOR_THREAD_ONLY(): a call from any
+// thread but the simulator's ends the run with a message naming the function
+// and the calling thread. The simulator thread is the one that started the
+// plug-in or, in-process, the one that last set the host up.
+void adoptSimulatorThread();
+void requireSimulatorThread(const char* function);
+#define SIMULATOR_THREAD_ONLY() ::sim::requireSimulatorThread(__func__)
+
 // ---- helpers shared by capability files ------------------------------------
 
 int liveFlightLoopCount();
@@ -107,6 +124,8 @@ std::string useScratchHost(const std::string& name);
 void clearFlightLoops();
 // Forgets every sound and pending completion; the recording restarts silent up to now.
 void resetSoundBus();
+// The radio bank is gone: its sounds end without completions.
+void dropRadioBankSounds();
 
 // Symbols handed out by XPLMFindSymbol.
 void registerSymbol(const std::string& name, void* address);

@@ -2,15 +2,18 @@
 // mono recording ("radio.wav" in the output folder) at its volume; a sound
 // ends after its duration or when stopped, and its completion callback then
 // runs on the main thread at the end of that frame's sound update. Each event
-// is also listed in "sound-events.txt". --no-sound-bus hides the functions,
-// as an older simulator would.
+// is also listed in "sound-events.txt". --no-sound-bus and --xp11 hide the
+// functions, as an older simulator would; --stop-completes-at-once runs a
+// stopped sound's completion inside XPLMStopAudio, as the simulator may.
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 
+#include "PluginLoader.h"
 #include "Sim.h"
 #include "host/XplmSound.h"
 
@@ -20,6 +23,7 @@ namespace {
 constexpr int kOutputRate = 44100;
 constexpr FMOD_RESULT kErrFormat = 25;
 constexpr FMOD_RESULT kErrInvalidHandle = 30;
+void* const kRadioBank = reinterpret_cast<void*>(intptr_t{1});
 
 struct Sound {
     int id;
@@ -68,6 +72,13 @@ void finish(Sound* sound, FMOD_RESULT status, const char* why) {
                    gPlaying.end());
 }
 
+void runCompletions() {
+    auto completions = std::move(gCompletions);
+    gCompletions.clear();
+    for (auto& completion : completions)
+        if (completion.first) completion.first(completion.second.first, completion.second.second);
+}
+
 // Mixes the sounds over the frame that starts now.
 void mixFrame() {
     const Sim& sim = Sim::get();
@@ -98,10 +109,7 @@ void mixFrame() {
             ended.push_back(sound);
     }
     for (Sound* sound : ended) finish(sound, FMOD_OK, "end");
-    auto completions = std::move(gCompletions);
-    gCompletions.clear();
-    for (auto& completion : completions)
-        if (completion.first) completion.first(completion.second.first, completion.second.second);
+    runCompletions();
 }
 
 void writeRecording() {
@@ -134,6 +142,7 @@ void writeRecording() {
 FMOD_CHANNEL* playPCMOnBus(void* audioBuffer, uint32_t bufferSize, FMOD_SOUND_FORMAT soundFormat, int freqHz,
                            int numChannels, int loop, XPLMAudioBus audioType, XPLMPCMComplete_f callback,
                            void* refcon) {
+    requireSimulatorThread("XPLMPlayPCMOnBus");
     if (!audioBuffer || freqHz <= 0 || numChannels <= 0 || numChannels > 8 || audioType < 0 ||
         audioType >= xplm_Master || (soundFormat != FMOD_SOUND_FORMAT_PCM16 && soundFormat != FMOD_SOUND_FORMAT_PCM8)) {
         event("refused format=%d rate=%d channels=%d bus=%d", soundFormat, freqHz, numChannels, audioType);
@@ -164,13 +173,16 @@ FMOD_CHANNEL* playPCMOnBus(void* audioBuffer, uint32_t bufferSize, FMOD_SOUND_FO
 }
 
 FMOD_RESULT stopAudio(FMOD_CHANNEL* channel) {
+    requireSimulatorThread("XPLMStopAudio");
     Sound* sound = find(channel);
     if (!sound) return kErrInvalidHandle;
     finish(sound, FMOD_OK, "stop");
+    if (Sim::get().flag("stop-completes-at-once")) runCompletions();
     return FMOD_OK;
 }
 
 FMOD_RESULT setAudioVolume(FMOD_CHANNEL* channel, float volume) {
+    requireSimulatorThread("XPLMSetAudioVolume");
     Sound* sound = find(channel);
     if (!sound) return kErrInvalidHandle;
     sound->volume = std::max(0.0f, volume);
@@ -179,22 +191,29 @@ FMOD_RESULT setAudioVolume(FMOD_CHANNEL* channel, float volume) {
 }
 
 FMOD_RESULT setAudioPosition(FMOD_CHANNEL* channel, FMOD_VECTOR*, FMOD_VECTOR*) {
+    requireSimulatorThread("XPLMSetAudioPosition");
     return find(channel) ? FMOD_OK : kErrInvalidHandle;
 }
 
 FMOD_RESULT setAudioFadeDistance(FMOD_CHANNEL* channel, float, float) {
+    requireSimulatorThread("XPLMSetAudioFadeDistance");
     return find(channel) ? FMOD_OK : kErrInvalidHandle;
 }
 
 FMOD_RESULT setAudioCone(FMOD_CHANNEL* channel, float, float, float, FMOD_VECTOR*) {
+    requireSimulatorThread("XPLMSetAudioCone");
     return find(channel) ? FMOD_OK : kErrInvalidHandle;
 }
 
 Registrar registrar([] {
     registerOption({"--no-sound-bus", "", "hide the sound bus, as simulators before 12.04 do",
                     [](const std::string&) { Sim::get().flags["no-sound-bus"] = "1"; }});
+    registerOption({"--stop-completes-at-once", "",
+                    "XPLMStopAudio runs the sound's completion inside the call, as the simulator may",
+                    [](const std::string&) { Sim::get().flags["stop-completes-at-once"] = "1"; }});
     registerStartHook([] {
-        if (Sim::get().flag("no-sound-bus")) return;
+        // The sound bus came with X-Plane 12.04.
+        if (Sim::get().flag("no-sound-bus") || Sim::get().flag("xp11")) return;
         registerSymbol("XPLMPlayPCMOnBus", reinterpret_cast<void*>(&playPCMOnBus));
         registerSymbol("XPLMStopAudio", reinterpret_cast<void*>(&stopAudio));
         registerSymbol("XPLMSetAudioPosition", reinterpret_cast<void*>(&setAudioPosition));
@@ -202,6 +221,15 @@ Registrar registrar([] {
         registerSymbol("XPLMSetAudioVolume", reinterpret_cast<void*>(&setAudioVolume));
         registerSymbol("XPLMSetAudioCone", reinterpret_cast<void*>(&setAudioCone));
     });
+    registerStep({"radio-bank", "radio-bank unload|load|lost: unload the radio bank (announced, then its sounds "
+                                "end without completions), load it again, or lose its sounds unannounced",
+                  [](const Args& args) {
+                      const std::string how = args.size() == 1 ? args[0] : "";
+                      if (how == "unload") sendMessage(XPLM_PLUGIN_XPLANE, XPLM_MSG_FMOD_BANK_UNLOADING, kRadioBank);
+                      else if (how == "load") sendMessage(XPLM_PLUGIN_XPLANE, XPLM_MSG_FMOD_BANK_LOADED, kRadioBank);
+                      else if (how != "lost") throw std::runtime_error("usage: radio-bank unload|load|lost");
+                      if (how != "load") dropRadioBankSounds();
+                  }});
     registerFrameHook(80, mixFrame);
     registerEndHook(writeRecording);
 });
@@ -215,6 +243,15 @@ Registrar registrar([] {
 [[maybe_unused]] XPLMSetAudioCone_f kCone = &setAudioCone;
 
 }  // namespace
+
+void dropRadioBankSounds() {
+    const auto onRadioBank = [](const std::unique_ptr<Sound>& sound) {
+        const bool radio = sound->bus <= xplm_AudioRadioCopilot || sound->bus == xplm_AudioGround;
+        if (radio) event("dropped id=%d", sound->id);
+        return radio;
+    };
+    gPlaying.erase(std::remove_if(gPlaying.begin(), gPlaying.end(), onRadioBank), gPlaying.end());
+}
 
 void resetSoundBus() {
     gPlaying.clear();

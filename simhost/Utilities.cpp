@@ -61,10 +61,12 @@ void removeSymbol(const std::string& name) { symbols().erase(name); }
 extern "C" {
 
 void XPLMDebugString(const char* text) {
+    SIMULATOR_THREAD_ONLY();
     if (text) sim::Sim::get().appendLog(text);
 }
 
 void XPLMSpeakString(const char* text) {
+    SIMULATOR_THREAD_ONLY();
     if (!text) return;
     if (FILE* file = fopen((sim::Sim::get().outputFolder + "spoken.txt").c_str(), "a")) {
         fprintf(file, "%.3f %s\n", sim::Sim::get().simTime, text);
@@ -72,9 +74,13 @@ void XPLMSpeakString(const char* text) {
     }
 }
 
-void XPLMGetSystemPath(char* outSystemPath) { sim::copyText(outSystemPath, 512, sim::Sim::get().simFolder); }
+void XPLMGetSystemPath(char* outSystemPath) {
+    SIMULATOR_THREAD_ONLY();
+    sim::copyText(outSystemPath, 512, sim::Sim::get().simFolder);
+}
 
 void XPLMGetVersions(int* outXPlaneVersion, int* outXPLMVersion, XPLMHostApplicationID* outHostID) {
+    SIMULATOR_THREAD_ONLY();
     const bool xp11 = sim::Sim::get().flag("xp11");
     if (outXPlaneVersion) *outXPlaneVersion = xp11 ? 11550 : 12100;
     if (outXPLMVersion) *outXPLMVersion = xp11 ? 303 : 411;
@@ -83,6 +89,7 @@ void XPLMGetVersions(int* outXPlaneVersion, int* outXPLMVersion, XPLMHostApplica
 
 int XPLMGetDirectoryContents(const char* directoryPath, int firstReturn, char* outFileNames, int fileNameBufSize,
                              char** outIndices, int indexCount, int* outTotalFiles, int* outReturnedFiles) {
+    SIMULATOR_THREAD_ONLY();
     std::vector<std::string> names;
     if (DIR* dir = directoryPath ? opendir(directoryPath) : nullptr) {
         while (dirent* entry = readdir(dir)) {
@@ -111,6 +118,7 @@ int XPLMGetDirectoryContents(const char* directoryPath, int firstReturn, char* o
 }
 
 char* XPLMExtractFileAndPath(char* fullPath) {
+    SIMULATOR_THREAD_ONLY();
     if (!fullPath) return fullPath;
     char* slash = strrchr(fullPath, '/');
     if (!slash) return fullPath;
@@ -119,6 +127,7 @@ char* XPLMExtractFileAndPath(char* fullPath) {
 }
 
 void XPLMGetNthAircraftModel(int index, char* outFileName, char* outPath) {
+    SIMULATOR_THREAD_ONLY();
     std::string relative = index == 0 ? sim::Sim::get().aircraftPath : std::string();
     std::string fileName = relative.substr(relative.rfind('/') == std::string::npos ? 0 : relative.rfind('/') + 1);
     sim::copyText(outFileName, 256, fileName);
@@ -126,18 +135,24 @@ void XPLMGetNthAircraftModel(int index, char* outFileName, char* outPath) {
 }
 
 void XPLMEnableFeature(const char* feature, int enable) {
+    SIMULATOR_THREAD_ONLY();
     if (feature) sim::features()[feature] = enable;
 }
 
 void* XPLMFindSymbol(const char* symbolName) {
+    SIMULATOR_THREAD_ONLY();
     auto it = sim::symbols().find(symbolName ? symbolName : "");
     return it == sim::symbols().end() ? nullptr : it->second;
 }
 
-XPLMPluginID XPLMGetMyID(void) { return 1; }
+XPLMPluginID XPLMGetMyID(void) {
+    SIMULATOR_THREAD_ONLY();
+    return 1;
+}
 
 void XPLMGetPluginInfo(XPLMPluginID plugin, char* outName, char* outFilePath, char* outSignature,
                        char* outDescription) {
+    SIMULATOR_THREAD_ONLY();
     const sim::Sim& sim = sim::Sim::get();
     if (plugin == XPLM_PLUGIN_XPLANE) {
         sim::copyText(outName, 256, "X-Plane");

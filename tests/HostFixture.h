@@ -23,12 +23,14 @@ protected:
         std::filesystem::remove_all(simFolder);
         pluginFolder = simFolder + "Resources/plugins/Quillon/";
         std::filesystem::create_directories(pluginFolder + "lin_x64");
+        sim::adoptSimulatorThread();
         sim::Sim& host = sim::Sim::get();
         host.simFolder = simFolder;
         host.outputFolder = simFolder + "Output/";
         host.pluginPath = pluginFolder + "lin_x64/Quillon.xpl";
         host.log.clear();
         host.flags.clear();
+        host.pluginEnabled = true;
         sim::clearFlightLoops();
         sim::resetSoundBus();
         sim::clearDataRefs();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Sound.h"
+#include "common/Common.h"
 #include "common/Guard.h"
 #include "host/Xplm.h"
 #include "wave.h"
@@ -17,6 +18,8 @@ FmodManager* gInstance = nullptr;
 // Tokens are never reused, so a completion that arrives after its sound was
 // given up (or after a restart of the manager) cannot hit a newer sound.
 std::atomic<uintptr_t> gNextToken{1};
+// How long after its samples ran out a sound may still be reported complete.
+constexpr double kCompletionMarginSeconds = 5;
 
 template <typename F>
 bool findSymbol(F& function, const char* name) {
@@ -39,14 +42,7 @@ FmodManager::FmodManager() {
         findSymbol(XPLMSetAudioVolume, "XPLMSetAudioVolume") && findSymbol(XPLMSetAudioCone, "XPLMSetAudioCone");
 }
 
-FmodManager::~FmodManager() {
-    std::vector<FMOD_CHANNEL*> playing;
-    for (const auto& entry : channels)
-        if (entry.second->pChannel) playing.push_back(entry.second->pChannel);
-    for (FMOD_CHANNEL* channel : playing) XPLMStopAudio(channel);
-    for (const auto& entry : channels) freeSound(entry.second);
-    channels.clear();
-}
+FmodManager::~FmodManager() { releaseSounds(); }
 
 FmodManager* FmodManager::getInstance() {
     std::lock_guard<std::recursive_mutex> lock(soundLock());
@@ -110,14 +106,44 @@ void FmodManager::playSound(const WaveData* waveData, int channel, bool loop) {
     }
     if (!stillOurs) return;  // already over
     sound->pChannel = handle;
+    if (!loop && waveData->frequency > 0)
+        sound->expiresAt = XPLMGetElapsedTime() + double(size) / frame / waveData->frequency + kCompletionMarginSeconds;
     XPLMSetAudioVolume(handle, waveData->volume);
 }
 
 void FmodManager::stopPlaying(int channel) {
     std::lock_guard<std::recursive_mutex> lock(soundLock());
     auto entry = channels.find(channel);
-    // The entry goes when the simulator reports the sound complete.
-    if (entry != channels.end() && entry->second->pChannel) XPLMStopAudio(entry->second->pChannel);
+    if (entry == channels.end() || !entry->second->pChannel) return;
+    const uintptr_t token = entry->second->token;
+    // The entry goes when the simulator reports the sound complete, maybe
+    // within the call; a sound it no longer knows will never be reported.
+    if (XPLMStopAudio(entry->second->pChannel) != FMOD_OK) {
+        entry = channels.find(channel);
+        if (entry != channels.end() && entry->second->token == token) forget(channel);
+    }
+}
+
+void FmodManager::expireSounds() {
+    std::lock_guard<std::recursive_mutex> lock(soundLock());
+    const double now = XPLMGetElapsedTime();
+    std::vector<int> expired;
+    for (const auto& entry : channels)
+        if (entry.second->expiresAt >= 0 && now > entry.second->expiresAt) expired.push_back(entry.first);
+    for (int channel : expired) {
+        sLogMsg("The sound on channel %d was never reported complete; the channel is free again", channel);
+        forget(channel);
+    }
+}
+
+void FmodManager::releaseSounds() {
+    std::lock_guard<std::recursive_mutex> lock(soundLock());
+    std::vector<FMOD_CHANNEL*> playing;
+    for (const auto& entry : channels)
+        if (entry.second->pChannel) playing.push_back(entry.second->pChannel);
+    for (FMOD_CHANNEL* channel : playing) XPLMStopAudio(channel);
+    // Completions of these sounds, during the calls or later, find nothing.
+    while (!channels.empty()) forget(channels.begin()->first);
 }
 
 bool FmodManager::isSoundPlaying(int channel) {

@@ -16,6 +16,9 @@ struct FmodActiveSound {
     unsigned char* data = nullptr;
     FMOD_CHANNEL* pChannel = nullptr;
     uintptr_t token = 0;
+    // Elapsed simulator time after which a completion that never came is
+    // given up; negative for a loop.
+    double expiresAt = -1;
 };
 
 class FmodManager {
@@ -30,6 +33,11 @@ public:
     void stopPlaying(int channel);
     bool isSoundPlaying(int channel);
     void setVolume(float volume, int channel);
+    // Every frame: gives up the sounds that outlived their samples by a margin.
+    void expireSounds();
+    // A bank of the simulator goes: its sounds are stopped and given up at once,
+    // as their completions may never come.
+    void releaseSounds();
 
     XPLMPlayPCMOnBus_f XPLMPlayPCMOnBus = nullptr;
     XPLMStopAudio_f XPLMStopAudio = nullptr;

@@ -1,5 +1,7 @@
 #include "Sound.h"
 
+#include <atomic>
+
 #include "FmodManager.h"
 #include "OpenAL.h"
 #include "Settings.h"
@@ -8,7 +10,18 @@
 
 namespace {
 
+std::atomic<bool> gPublished[MAX_CHATTER_SOUND_SOURCES] = {};
+
 bool validChannel(int channel) { return channel >= 0 && channel < MAX_CHATTER_SOUND_SOURCES; }
+
+// Asks the output; simulator thread only.
+bool askOutput(int channel) {
+    std::lock_guard<std::recursive_mutex> lock(soundLock());
+    const bool playing = FmodManager::XPSoundIsAvail() ? FmodManager::getInstance()->isSoundPlaying(channel)
+                                                       : openal::isPlaying(channel);
+    gPublished[channel] = playing;
+    return playing;
+}
 
 }  // namespace
 
@@ -30,6 +43,7 @@ void stopSoundSystem() {
     std::lock_guard<std::recursive_mutex> lock(soundLock());
     FmodManager::removeInstance();
     openal::stop();
+    for (auto& playing : gPublished) playing = false;
 }
 
 void playSound(const WaveData* waveData, int channel, bool loop) {
@@ -39,6 +53,7 @@ void playSound(const WaveData* waveData, int channel, bool loop) {
         FmodManager::getInstance()->playSound(waveData, channel, loop);
     else
         openal::play(waveData, channel, loop);
+    askOutput(channel);
 }
 
 void stopPlaying(int channel) {
@@ -48,13 +63,24 @@ void stopPlaying(int channel) {
         FmodManager::getInstance()->stopPlaying(channel);
     else
         openal::stopPlaying(channel);
+    askOutput(channel);
+}
+
+void updateSoundState() {
+    std::lock_guard<std::recursive_mutex> lock(soundLock());
+    if (FmodManager::XPSoundIsAvail()) FmodManager::getInstance()->expireSounds();
+    for (int channel = 0; channel < MAX_CHATTER_SOUND_SOURCES; ++channel) askOutput(channel);
+}
+
+void releaseSoundBank() {
+    std::lock_guard<std::recursive_mutex> lock(soundLock());
+    if (FmodManager::XPSoundIsAvail()) FmodManager::getInstance()->releaseSounds();
+    updateSoundState();
 }
 
 bool isSoundPlaying(int channel) {
     if (!validChannel(channel)) return false;
-    std::lock_guard<std::recursive_mutex> lock(soundLock());
-    return FmodManager::XPSoundIsAvail() ? FmodManager::getInstance()->isSoundPlaying(channel)
-                                         : openal::isPlaying(channel);
+    return isSimulatorThread() ? askOutput(channel) : gPublished[channel].load();
 }
 
 void setVolume(float volume, int channel) {

@@ -15,15 +15,22 @@ enum CHATTER_SOUND_SOURCE {
     MAX_CHATTER_SOUND_SOURCES = 3
 };
 
-// Call on the simulator thread.
+// Call on the simulator thread: the outputs are the simulator's sound bus and
+// a process-wide OpenAL context, which no other thread may touch.
 bool startSoundSystem();
 void stopSoundSystem();
 // The output keeps its own copy: the caller may free waveData right after.
 void playSound(const WaveData* waveData, int channel, bool loop);
 void stopPlaying(int channel);
-// Also called from the chatter and speech threads.
-bool isSoundPlaying(int channel);
 void setVolume(float volume, int channel);
+// Once per frame: gives up sound-bus channels whose completion is long
+// overdue and publishes each channel's state for the other threads.
+void updateSoundState();
+// The simulator unloads a sound bank: our channels on the bus end now.
+void releaseSoundBank();
+// Any thread. On the simulator thread the output is asked; elsewhere the
+// answer is what the simulator thread last published.
+bool isSoundPlaying(int channel);
 
 // Starts (stop false) or stops (stop true) the static-noise loop.
 void addStatic(bool stop);
@@ -32,6 +39,6 @@ void addStatic(bool stop);
 // OpenAL devices when the sound bus is not in use and OpenAL can list them.
 std::vector<std::string> getAudioDevices();
 
-// Serialises every output call, the sound-bus channel map and the OpenAL
-// context switches between the threads that use them.
+// Serialises the output calls, the sound-bus channel map and the OpenAL
+// context switches, also against completions and the device list.
 std::recursive_mutex& soundLock();

@@ -51,7 +51,9 @@ enum {
     XPLM_MSG_WILL_WRITE_PREFS = 107,
     XPLM_MSG_LIVERY_LOADED = 108,
     XPLM_MSG_ENTERED_VR = 109,
-    XPLM_MSG_EXITING_VR = 110
+    XPLM_MSG_EXITING_VR = 110,
+    XPLM_MSG_FMOD_BANK_LOADED = 112,     // the XPLMBankID in the pointer
+    XPLM_MSG_FMOD_BANK_UNLOADING = 113  // the XPLMBankID in the pointer
 };
 
 // The five entry points every plug-in exports.

@@ -8,6 +8,31 @@
 
 std::map<int, LatIndex> FacilityManager::index;
 
+namespace {
+
+// Nautical miles per degree of a great circle on the sphere of distanceLatLon.
+constexpr double kMilesPerDegree = haversine_mi * 0.868976 * M_PI / 180;
+
+int bandOf(double latitude) { return static_cast<int>(std::floor(latitude)); }
+
+// The angle, in degrees, that a search of maxDistance NM spans, with room for rounding.
+double reachDegrees(int maxDistance) { return (maxDistance * 1.01 + 1) / kMilesPerDegree; }
+
+// Longitudes further from the aircraft than this cannot be within reach: a
+// cheap test that spares most great-circle distances. From the haversine,
+// hav(dLon) <= hav(reach) / (cos lat * cos lat2), worst where lat2 is
+// nearest a pole; a search that reaches a pole takes every longitude.
+double longitudeReach(double lat, double reach) {
+    const double toRad = M_PI / 180;
+    const double farthestLatitude = std::fabs(lat) + reach;
+    if (farthestLatitude >= 90) return 360;
+    const double cosProduct = std::cos(lat * toRad) * std::cos(farthestLatitude * toRad);
+    const double bound = std::sin(std::min(reach * toRad / 2, M_PI / 2)) / std::sqrt(cosProduct);
+    return bound >= 1 ? 360 : 2 * std::asin(bound) / toRad;
+}
+
+}  // namespace
+
 void FacilityManager::addFacility(Facility* facility) {
     if (!facility || !std::isfinite(facility->lat)) return;
     LatIndex& band = index[bandOf(facility->lat)];
@@ -17,26 +42,7 @@ void FacilityManager::addFacility(Facility* facility) {
 
 void FacilityManager::clear() { index.clear(); }
 
-void FacilityManager::searchBands(double latitude, int maxDistance, int& first, int& last) {
-    const int reach = static_cast<int>(std::round(maxDistance / 60.0)) + 1;
-    first = std::max(-90, std::min(90, bandOf(latitude - reach)));
-    last = std::max(-90, std::min(90, bandOf(latitude + reach)));
-}
-
 namespace {
-
-// Longitudes further from the aircraft than this cannot be within reach in the
-// searched bands: a cheap test that spares most great-circle distances and
-// never drops a facility the distance would keep.
-double longitudeReach(double lat, int maxDistance, int firstBand, int lastBand) {
-    const double toRad = M_PI / 180;
-    const double farthestLatitude = std::max(std::fabs(firstBand - 1.0), std::fabs(lastBand + 1.0));
-    const double cosProduct = std::cos(lat * toRad) * std::cos(std::min(89.9, farthestLatitude) * toRad);
-    // Half the angle of the great circle spanned by maxDistance, with room for rounding.
-    const double halfAngle = (maxDistance * 1.01 + 1) / (haversine_mi * 0.868976) / 2;
-    const double bound = std::sin(std::min(halfAngle, M_PI / 2)) / std::sqrt(std::max(cosProduct, 1e-12));
-    return bound >= 1 ? 360 : 2 * std::asin(bound) / toRad;
-}
 
 // Adds the facilities of one list that lie within reach, keyed by distance.
 void collect(const std::vector<Facility*>& list, double lat, double lon, double lonReach, int maxDistance,
@@ -56,13 +62,14 @@ template <typename Visit>
 void forEachBand(int maxDistance, Visit&& visit) {
     double lat, lon;
     getLocation(lat, lon);
-    int first, last;
-    FacilityManager::searchBands(lat, maxDistance, first, last);
-    const double lonReach = longitudeReach(lat, maxDistance, first, last);
-    for (int band = first; band < last; ++band) {
-        auto it = FacilityManager::index.find(band);
-        if (it != FacilityManager::index.end()) visit(it->second, lat, lon, lonReach);
-    }
+    if (!std::isfinite(lat) || !std::isfinite(lon)) return;
+    // A great circle of the reach's length changes latitude by the reach at most.
+    const double reach = reachDegrees(maxDistance);
+    const int first = bandOf(std::max(-90.0, lat - reach)), last = bandOf(std::min(90.0, lat + reach));
+    const double lonReach = longitudeReach(lat, reach);
+    for (auto it = FacilityManager::index.lower_bound(first); it != FacilityManager::index.end() && it->first <= last;
+         ++it)
+        visit(it->second, lat, lon, lonReach);
 }
 
 }  // namespace

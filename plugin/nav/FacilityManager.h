@@ -1,5 +1,6 @@
-// Facilities banded by whole degrees of latitude, by type and by frequency,
-// so that a search near the aircraft looks at a few bands, not the world.
+// Facilities banded by whole degrees of latitude (band b holds latitudes from
+// b up to b + 1, band 90 the North Pole), by type and by frequency, so that a
+// search near the aircraft looks at a few bands, not the world.
 #pragma once
 
 #include <map>
@@ -23,8 +24,4 @@ public:
     // aircraft, keyed by distance (equal distances in insertion order).
     static void getNearestFacilityByType(unsigned filters, int maxDistance, FacilityDistances& out);
     static void getNearestFacilityByFreq(int frequency, int maxDistance, FacilityDistances& out);
-    // The band of a latitude: truncated towards zero.
-    static int bandOf(double latitude) { return static_cast<int>(latitude); }
-    // The bands a search of maxDistance NM around the latitude visits: [first, last).
-    static void searchBands(double latitude, int maxDistance, int& first, int& last);
 };

@@ -18,7 +18,10 @@ TEST(SoundSystem, StartsOnTheSoundBusWhenTheSimulatorHasOne) {
         << run.stdoutText;
 }
 
-TEST(SoundSystem, FallsBackToOpenAlWithoutTheSoundBus) {
+// Simulators before 12.04, X-Plane 11 among them, have no sound bus.
+class SoundSystemWithoutBus : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SoundSystemWithoutBus, FallsBackToOpenAl) {
     SimRun run;
     const std::string conf = run.root + "alsoft.conf", capture = run.root + "openal.wav";
     std::ofstream(conf) << "[general]\ndrivers = wave\n[wave]\nfile = " << capture << "\n";
@@ -27,7 +30,7 @@ TEST(SoundSystem, FallsBackToOpenAlWithoutTheSoundBus) {
                                "expect-log \"Found the default OpenAL Device and created a new context\" before 0.1\n"
                                "expect-no-log \"OpenaAL Error\"\n"
                                "expect-no-log \"FMOD\"\n",
-                               {"--no-sound-bus"});
+                               {GetParam()});
     unsetenv("ALSOFT_CONF");
     EXPECT_EQ(status, 0) << run.stdoutText;
     // The device was closed at stop, which completes the file.
@@ -35,5 +38,7 @@ TEST(SoundSystem, FallsBackToOpenAlWithoutTheSoundBus) {
     ASSERT_GT(written.size(), 44u);
     EXPECT_EQ(written.substr(0, 4), "RIFF");
 }
+
+INSTANTIATE_TEST_SUITE_P(SoundSystem, SoundSystemWithoutBus, ::testing::Values("--no-sound-bus", "--xp11"));
 
 }  // namespace

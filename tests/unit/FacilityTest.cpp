@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <fstream>
+#include <random>
 
 #include "HostFixture.h"
 #include "SimState.h"
@@ -47,22 +51,107 @@ protected:
     }
 };
 
-TEST_F(Facilities, SearchBands) {
-    const struct {
-        double latitude;
-        int distance, first, last;
-    } cases[] = {
-        {40.5, 100, 37, 43},   // bands 37 to 42
-        {89.5, 200, 85, 90},   // reach 4, clamped: 85 to 89
-        {-40.5, 100, -43, -37},
-        {0.2, 30, -1, 2},      // 30/60 rounds up: reach 2, bands -1 to 1
-        {-89.9, 500, -90, -80},
+// Every search against a scan of all facilities, from places all over the
+// Earth: the poles, the equator and the date line, and random ones. Besides a
+// random world, each place gets stations just inside and just outside every
+// searched range, in random directions, where a band left out would show.
+TEST_F(Facilities, SearchesAgreeWithAScanOfEveryFacility) {
+    std::mt19937 random(15);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const int kFrequencies[] = {118000, 118025, 121900, 122800, 127625};
+    const char* const kTypes[] = {"Atis", "Clr", "Gnd", "Twr", "Dep", "Ctr", "App", "Unicom"};
+    const int kRanges[] = {1, 40, 100, 200, 300, 500, 1500};
+    struct Place {
+        double lat, lon;
     };
-    for (const auto& c : cases) {
-        int first, last;
-        FacilityManager::searchBands(c.latitude, c.distance, first, last);
-        EXPECT_EQ(first, c.first) << c.latitude << " " << c.distance;
-        EXPECT_EQ(last, c.last) << c.latitude << " " << c.distance;
+    std::vector<Place> places = {{90, 0},       {-90, 0},      {89.95, 10},   {-89.97, -170}, {88.6, -45},
+                                 {0, 0},        {-1.5, 30},    {-0.5, -60},   {0.99, 100},    {-0.999, 179.99},
+                                 {10, 179.9},   {-10, -179.95}, {60.9, 180},   {-45.5, -180},  {64.99, 0.01},
+                                 {10.9, -71.5}, {-10.9, 45},   {-3.3, 120}};
+    for (int i = 0; i < 40; ++i) places.push_back({std::asin(2 * unit(random) - 1) * 180 / M_PI, 360 * unit(random) - 180});
+
+    const auto wrap = [](double lon) { return lon > 180 ? lon - 360 : lon < -180 ? lon + 360 : lon; };
+    int added = 0;
+    const auto station = [&](double lat, double lon) {
+        const int frequency = kFrequencies[random() % 5];
+        ASSERT_NE(addFacility(lat, wrap(lon), "F" + std::to_string(added++ % 1000),
+                              {frequency, kTypes[random() % 8], "STATION"}),
+                  nullptr);
+    };
+    for (int i = 0; i < 1500; ++i) station(std::asin(2 * unit(random) - 1) * 180 / M_PI, 360 * unit(random) - 180);
+    for (double lat : {90.0, -90.0, 89.95, -89.92, 0.0, -0.001}) station(lat, 360 * unit(random) - 180);
+    // Just inside and outside each range, along random great circles.
+    const double milesPerRadian = haversine_mi * 0.868976;
+    for (const Place& place : places) {
+        for (int range : kRanges) {
+            for (double distance : {range * 0.999, range * 1.001, range * 0.5}) {
+                const double angle = distance / milesPerRadian, bearing = 2 * M_PI * unit(random);
+                const double lat1 = place.lat * M_PI / 180;
+                const double lat2 = std::asin(std::sin(lat1) * std::cos(angle) +
+                                              std::cos(lat1) * std::sin(angle) * std::cos(bearing));
+                const double lon2 = place.lon * M_PI / 180 +
+                                    std::atan2(std::sin(bearing) * std::sin(angle) * std::cos(lat1),
+                                               std::cos(angle) - std::sin(lat1) * std::sin(lat2));
+                station(lat2 * 180 / M_PI, wrap(wrap(lon2 * 180 / M_PI)));
+            }
+        }
+    }
+    std::vector<Facility*> all;
+    for (Facility* head : facilities)
+        for (Facility* f = head; f; f = f->next) all.push_back(f);
+
+    for (const Place& place : places) {
+        placeAircraft(place.lat, place.lon);
+        double lat, lon;
+        getLocation(lat, lon);
+        const auto distanceTo = [&](const Facility* f) {
+            return static_cast<float>(distanceLatLon(lat, lon, f->lat, f->lon, 'N'));
+        };
+        const auto scan = [&](auto&& wanted, int range) {
+            std::vector<std::pair<float, Facility*>> within;
+            for (Facility* f : all)
+                if (wanted(f) && distanceTo(f) <= range) within.push_back({distanceTo(f), f});
+            std::sort(within.begin(), within.end());
+            return within;
+        };
+        const auto sorted = [](const FacilityDistances& found) {
+            std::vector<std::pair<float, Facility*>> list(found.begin(), found.end());
+            std::sort(list.begin(), list.end());
+            return list;
+        };
+        for (int range : kRanges) {
+            SCOPED_TRACE(testing::Message() << "from " << lat << ", " << lon << " within " << range << " NM");
+            const unsigned filters = 1u + random() % FILTER_ALL;
+            const auto ofType = [&](const Facility* f) {
+                for (unsigned bit = FILTER_ATIS; bit <= FILTER_UNICOM; bit <<= 1)
+                    if ((filters & bit) && strcmp(f->type, facilityTypeForFilter(bit)) == 0) return true;
+                return false;
+            };
+            const auto byType = scan(ofType, range);
+            FacilityDistances found;
+            FacilityManager::getNearestFacilityByType(filters, range, found);
+            EXPECT_EQ(sorted(found), byType) << "types " << filters;
+
+            const int frequency = kFrequencies[random() % 5];
+            const auto onFrequency = scan([&](const Facility* f) { return f->freq == frequency; }, range);
+            FacilityManager::getNearestFacilityByFreq(frequency, range, found);
+            EXPECT_EQ(sorted(found), onFrequency) << "frequency " << frequency;
+
+            // The nearest on the frequency, strictly within the range.
+            Facility* nearest = nullptr;
+            double nearestDistance = range;
+            for (Facility* f : all) {
+                const double distance = distanceLatLon(lat, lon, f->lat, f->lon, 'N');
+                if (f->freq == frequency && distance < nearestDistance) nearest = f, nearestDistance = distance;
+            }
+            EXPECT_EQ(findNearestFacility(lat, lon, frequency, range), nearest) << "frequency " << frequency;
+
+            Facility* list[8];
+            const int count = getNearestFacilities(list, 8, range, filters);
+            EXPECT_EQ(count, static_cast<int>(std::min<size_t>(8, byType.size())));
+            for (int i = 0; i < count && i < static_cast<int>(byType.size()); ++i)
+                EXPECT_EQ(distanceTo(list[i]), byType[static_cast<size_t>(i)].first) << i;
+        }
     }
 }
 

@@ -1,4 +1,6 @@
+#include <chrono>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "Controllers.h"
@@ -186,6 +188,27 @@ TEST_F(Integrations, SayIntentionsControllerByPositionAndPhase) {
     sim::setDataRef("siai/com2_receiving", -1, {"1"});
     sai->updateValues();
     EXPECT_TRUE(sai->getPause());
+}
+
+// The chatter thread starts in the first frame and may run ahead of the
+// simulator thread, here by a pause the host makes once "Chatter Started" is
+// logged. It must find the SayIntentions.AI reader made and filled, as making
+// it looks up datarefs, which only the simulator thread may do: simhost ends
+// the run otherwise.
+TEST_F(Integrations, TheChatterThreadFindsTheSayIntentionsReaderReady) {
+    std::ofstream(pluginFolder + "Quillon.ini") << "USE_SAY_INTENTIONS 1\n";
+    sim::defineDataRef("siai/atc_master_off", "int", 0, 0);
+    sim::defineDataRef("siai/com1_position", "int", 0, 4);
+    sim::Sim::get().onLogLine = [](const std::string& line) {
+        if (line.find("Chatter Started") != std::string::npos) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    };
+    char name[256], signature[256], description[256];
+    ASSERT_EQ(XPluginStart(name, signature, description), 1);
+    runFrames(1);
+    sim::Sim::get().onLogLine = nullptr;
+    EXPECT_EQ(SayIntentions::getInstance()->getValue(SAI_COM1_POSITION), 4);
+    XPluginStop();
+    gSettings = Settings();
 }
 
 }  // namespace

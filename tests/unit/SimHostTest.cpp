@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #include "HostFixture.h"
 #include "host/Xplm.h"
@@ -139,6 +140,40 @@ TEST_F(SimHost, CommandsRunBeforeHandlersFirstAndHonourSwallowing) {
     XPLMUnregisterCommandHandler(command, handler, 0, reinterpret_cast<void*>(2));
 }
 
+int gMenuClicks = 0;
+void menuHandler(void*, void*) { ++gMenuClicks; }
+
+// A disabled plug-in hears nothing from the simulator until it is enabled again.
+TEST_F(SimHost, ADisabledPlugInGetsNoCallbacks) {
+    gLoops.calls.clear();
+    gCommandCalls.clear();
+    gMenuClicks = 0;
+    XPLMRegisterFlightLoopCallback(beforeLoop, -1.0f, reinterpret_cast<void*>(1));
+    XPLMCommandRef command = XPLMCreateCommand("test/disabled", "Press");
+    XPLMRegisterCommandHandler(command, handler, 1, reinterpret_cast<void*>(1));
+    const int item = XPLMAppendMenuItem(XPLMFindPluginsMenu(), "Disabled", nullptr, 0);
+    XPLMMenuID menu = XPLMCreateMenu("Disabled", XPLMFindPluginsMenu(), item, menuHandler, nullptr);
+    XPLMAppendMenuItem(menu, "Item", nullptr, 0);
+
+    sim::Sim::get().pluginEnabled = false;
+    runFrames(4);
+    XPLMCommandOnce(command);
+    sim::findStep("menu")->run({"Disabled/Item"});
+    EXPECT_TRUE(gLoops.calls.empty());
+    EXPECT_TRUE(gCommandCalls.empty());
+    EXPECT_EQ(gMenuClicks, 0);
+
+    sim::Sim::get().pluginEnabled = true;
+    runFrames(1);
+    XPLMCommandOnce(command);
+    sim::findStep("menu")->run({"Disabled/Item"});
+    EXPECT_EQ(gLoops.calls.size(), 1u);
+    EXPECT_EQ(gCommandCalls.size(), 2u);  // begin and end
+    EXPECT_EQ(gMenuClicks, 1);
+    XPLMUnregisterFlightLoopCallback(beforeLoop, reinterpret_cast<void*>(1));
+    XPLMUnregisterCommandHandler(command, handler, 1, reinterpret_cast<void*>(1));
+}
+
 TEST_F(SimHost, DirectoryListingReportsTruncation) {
     for (const char* name : {"a.mp3", "b.wav", "c.mp3"}) std::ofstream(pluginFolder + name) << "x";
     char names[64];
@@ -153,6 +188,30 @@ TEST_F(SimHost, DirectoryListingReportsTruncation) {
                                        &returned),
               1);
     EXPECT_EQ(total, 0);
+}
+
+// Simulator functions are main-thread only: a call from any other thread ends
+// the run at once, naming the function and the thread, whichever function it is.
+TEST_F(SimHost, SimulatorFunctionsEndTheRunWhenCalledFromAnotherThread) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    useSoundBus(true);
+    const auto offThread = [](auto call) {
+        std::thread worker([&call] {
+            pthread_setname_np(pthread_self(), "worker");
+            call();
+        });
+        worker.join();
+    };
+    EXPECT_DEATH(offThread([] { XPLMFindDataRef("sim/time/paused"); }),
+                 "XPLMFindDataRef called on thread \"worker\" \\(tid [0-9]+\\), not on the simulator thread");
+    EXPECT_DEATH(offThread([] { XPLMDebugString("x\n"); }), "XPLMDebugString called on thread \"worker\"");
+    EXPECT_DEATH(offThread([] { XPLMGetElapsedTime(); }), "XPLMGetElapsedTime called");
+    auto stop = reinterpret_cast<XPLMStopAudio_f>(XPLMFindSymbol("XPLMStopAudio"));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_DEATH(offThread([stop] { stop(nullptr); }), "XPLMStopAudio called");
+    // The simulator thread itself may call them.
+    EXPECT_NE(XPLMFindDataRef("sim/time/paused"), nullptr);
+    EXPECT_EQ(stop(nullptr), 30);  // no such channel
 }
 
 TEST(HostLayout, StructsMatchTheSimulator) {

@@ -187,8 +187,16 @@ TEST_F(SoundOutput, BusPlaysTheClipOverItsStaticAndEndsTheStaticWhenTheClipEnds)
     freeWaveData(radio);
 }
 
-TEST_F(SoundOutput, StopRequestCutsTheClipAndTheStaticFollowsInTheNextFrame) {
+// A stop request cuts the clip, and its static follows in the frame the
+// clip's end is seen: the next one when the completion comes with the frame's
+// sound update, the same one when the simulator runs it inside XPLMStopAudio.
+// Shut-down stops what still plays either way.
+class StopRequest : public SoundOutput, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StopRequest, CutsTheClipAndTheStaticFollowsWhenTheEndIsSeen) {
+    const bool completesInsideTheStop = GetParam();
     useSoundBus(true);
+    if (completesInsideTheStop) sim::Sim::get().flags["stop-completes-at-once"] = "1";
     startPlugin();  // reads the settings file
     gSettings.staticVolume = 0.2f;
     handOver(clip("long.wav", tone(3 * 44100, 100, 8000), 16, 1.0f), true);
@@ -197,15 +205,70 @@ TEST_F(SoundOutput, StopRequestCutsTheClipAndTheStaticFollowsInTheNextFrame) {
     gSoundFile.stopRequest = true;
     runFrames(1);
     EXPECT_FALSE(gSoundFile.stopRequest);
-    EXPECT_TRUE(isSoundPlaying(STATIC_SOURCE));  // the clip's end is seen only next frame
+    EXPECT_FALSE(isSoundPlaying(CLIP_SOURCE));
+    EXPECT_EQ(isSoundPlaying(STATIC_SOURCE), !completesInsideTheStop);
     runFrames(1);
     EXPECT_FALSE(gSoundFile.isPlaying);
     EXPECT_FALSE(isSoundPlaying(STATIC_SOURCE));
-    const auto list = events();
+    auto list = events();
     ASSERT_EQ(list.size(), 6u);
     EXPECT_EQ(list[4].text, "stop id=2");
     EXPECT_EQ(list[5].text, "stop id=1");
-    EXPECT_NEAR(list[5].time - list[4].time, frameSeconds(), 0.002);  // times are logged to the millisecond
+    // Times are logged to the millisecond.
+    EXPECT_NEAR(list[5].time - list[4].time, completesInsideTheStop ? 0 : frameSeconds(), 0.002);
+
+    handOver(clip("next.wav", tone(3 * 44100, 100, 8000), 16, 1.0f), true);
+    runFrames(2);
+    EXPECT_TRUE(isSoundPlaying(CLIP_SOURCE));
+    stopPlugin();
+    list = events();
+    ASSERT_EQ(list.size(), 12u);
+    EXPECT_EQ(list[10].text, "stop id=4");
+    EXPECT_EQ(list[11].text, "stop id=3");
+}
+
+INSTANTIATE_TEST_SUITE_P(CompletionInsideTheStop, StopRequest, ::testing::Bool());
+
+// The radio bank may go while our sounds play. When it is announced they are
+// stopped at once; when a completion never comes, the channel is given up
+// once the sound has long run out. Either way chatter and speech go on.
+TEST_F(SoundOutput, SoundsOfAGoneRadioBankFreeTheirChannels) {
+    useSoundBus(true);
+    startPlugin();
+    gSettings.staticVolume = 0.2f;
+    handOver(clip("long.wav", tone(3 * 44100, 100, 8000), 16, 1.0f), true);
+    runFrames(2);
+    ASSERT_TRUE(isSoundPlaying(CLIP_SOURCE));
+    XPluginReceiveMessage(XPLM_PLUGIN_XPLANE, XPLM_MSG_FMOD_BANK_UNLOADING, reinterpret_cast<void*>(intptr_t{1}));
+    sim::dropRadioBankSounds();
+    EXPECT_FALSE(isSoundPlaying(CLIP_SOURCE));
+    EXPECT_FALSE(isSoundPlaying(STATIC_SOURCE));
+    runFrames(1);
+    EXPECT_FALSE(gSoundFile.isPlaying);
+
+    // Lost without a word: a one-second clip's channel is free five seconds after its end.
+    WaveData* speech = clip("speech.wav", tone(44100, 100, 8000), 16, 1.0f);
+    playSound(speech, TTS_SOURCE, false);
+    freeWaveData(speech);
+    runFrames(1);
+    sim::dropRadioBankSounds();
+    runFrames(static_cast<int>(5.5 / frameSeconds()));
+    EXPECT_TRUE(isSoundPlaying(TTS_SOURCE));
+    EXPECT_FALSE(logged("The sound on channel 2 was never reported complete; the channel is free again"));
+    runFrames(static_cast<int>(1 / frameSeconds()));
+    EXPECT_FALSE(isSoundPlaying(TTS_SOURCE));
+    EXPECT_TRUE(logged("The sound on channel 2 was never reported complete; the channel is free again"));
+    // A loop's stop that the simulator refuses frees the channel too.
+    WaveData* loop = clip("loop.wav", tone(4410, 100, 8000), 16, 0.1f);
+    playSound(loop, STATIC_SOURCE, true);
+    freeWaveData(loop);
+    sim::dropRadioBankSounds();
+    stopPlaying(STATIC_SOURCE);
+    EXPECT_FALSE(isSoundPlaying(STATIC_SOURCE));
+
+    handOver(clip("after.wav", tone(4410, 100, 8000), 16, 1.0f), false);
+    runFrames(1);
+    EXPECT_TRUE(gSoundFile.isPlaying);
 }
 
 TEST_F(SoundOutput, ClipsWithoutFormatOrSamplesAreLoggedAndDropped) {
@@ -399,16 +462,30 @@ TEST_F(SoundOutput, OpenAlDeviceChoiceFallsBackToTheDefaultAndListsDevices) {
     EXPECT_EQ(getAudioDevices(), std::vector<std::string>{"X-Plane Audio"});
 }
 
+// Another user's OpenAL context in the process, on a device that renders only when asked.
+struct ForeignContext {
+    ForeignContext() {
+        auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+            alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        device = openLoopback ? openLoopback(nullptr) : nullptr;
+        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                                     ALC_FREQUENCY, 44100, 0};
+        context = device ? alcCreateContext(device, attributes) : nullptr;
+    }
+    ~ForeignContext() {
+        if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
+        if (context) alcDestroyContext(context);
+        if (device) alcCloseDevice(device);
+    }
+    ALCdevice* device;
+    ALCcontext* context;
+};
+
 TEST_F(SoundOutput, OpenAlLeavesTheSimulatorsContextCurrentAndLogsErrors) {
     useSoundBus(false);
-    // The simulator's own context, on a device that renders only when asked.
-    auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
-        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    ASSERT_NE(openLoopback, nullptr);
-    ALCdevice* simulatorDevice = openLoopback(nullptr);
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                 ALC_FREQUENCY, 44100, 0};
-    ALCcontext* simulatorContext = alcCreateContext(simulatorDevice, attributes);
+    ForeignContext simulator;
+    ALCcontext* simulatorContext = simulator.context;
+    ASSERT_NE(simulatorContext, nullptr);
     ASSERT_TRUE(alcMakeContextCurrent(simulatorContext));
 
     ASSERT_TRUE(startSoundSystem());
@@ -438,10 +515,54 @@ TEST_F(SoundOutput, OpenAlLeavesTheSimulatorsContextCurrentAndLogsErrors) {
     EXPECT_EQ(alcGetCurrentContext(), simulatorContext);
     stopSoundSystem();
     EXPECT_EQ(alcGetCurrentContext(), simulatorContext);
+}
 
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(simulatorContext);
-    alcCloseDevice(simulatorDevice);
+// The chatter and speech threads ask whether a channel plays while another
+// plug-in's thread works in a context of its own (ALC_EXT_thread_local_context)
+// and the simulator's context is current for the process: the answer comes
+// without touching OpenAL, so neither context is taken away.
+TEST_F(SoundOutput, OtherThreadsLearnTheChannelStateWithoutSwitchingContexts) {
+    useSoundBus(false);
+    ForeignContext simulator, otherPlugin;
+    ASSERT_NE(otherPlugin.context, nullptr);
+    ASSERT_TRUE(alcMakeContextCurrent(simulator.context));
+    auto setThreadContext =
+        reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(alcGetProcAddress(nullptr, "alcSetThreadContext"));
+    auto getThreadContext =
+        reinterpret_cast<PFNALCGETTHREADCONTEXTPROC>(alcGetProcAddress(nullptr, "alcGetThreadContext"));
+    ASSERT_TRUE(setThreadContext && getThreadContext);
+
+    ASSERT_TRUE(startSoundSystem());
+    WaveData* wave = clip("long.wav", tone(88200, 50, 8000), 16, 1.0f);
+    playSound(wave, CLIP_SOURCE, false);
+    freeWaveData(wave);
+    updateSoundState();
+    const auto ask = [&](int channel, bool& playing, ALCcontext*& threadContext) {
+        std::thread worker([&] {
+            setThreadContext(otherPlugin.context);
+            playing = isSoundPlaying(channel);
+            threadContext = getThreadContext();
+            setThreadContext(nullptr);
+        });
+        worker.join();
+    };
+    bool clipPlaying = false, speechPlaying = true;
+    ALCcontext* afterClip = nullptr;
+    ALCcontext* afterSpeech = nullptr;
+    ask(CLIP_SOURCE, clipPlaying, afterClip);
+    ask(TTS_SOURCE, speechPlaying, afterSpeech);
+    EXPECT_TRUE(clipPlaying);
+    EXPECT_FALSE(speechPlaying);
+    EXPECT_EQ(afterClip, otherPlugin.context);
+    EXPECT_EQ(afterSpeech, otherPlugin.context);
+    EXPECT_EQ(alcGetCurrentContext(), simulator.context);
+
+    // A stop on the simulator thread is published at once.
+    stopPlaying(CLIP_SOURCE);
+    ask(CLIP_SOURCE, clipPlaying, afterClip);
+    EXPECT_FALSE(clipPlaying);
+    stopSoundSystem();
+    EXPECT_EQ(alcGetCurrentContext(), simulator.context);
 }
 
 }  // namespace
