@@ -43,4 +43,5 @@ public:
     std::atomic<bool> loadComplete{false};
     std::atomic<bool> stop{false};
     int ttsIndex = 0;
+    bool radio = false;  // spoken by a controller: processed into the radio voice after decoding
 };
