@@ -76,11 +76,13 @@ void scaleToPeak(std::vector<double>& samples) {
 void compress(std::vector<double>& samples, double rate) {
     const double attack = std::exp(-1 / (0.005 * rate)), release = std::exp(-1 / (0.1 * rate));
     const double threshold = 0.1, ratio = 3;
-    double envelope = 0;
-    for (double& s : samples) {
-        const double level = std::fabs(s);
+    double envelope = 0, gain = 1;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const double level = std::fabs(samples[i]);
         envelope = level > envelope ? attack * envelope + (1 - attack) * level : release * envelope + (1 - release) * level;
-        if (envelope > threshold) s *= std::pow(envelope / threshold, 1 / ratio - 1);
+        // The gain follows the envelope closely enough when updated every millisecond or so.
+        if (i % 16 == 0) gain = envelope > threshold ? std::pow(envelope / threshold, 1 / ratio - 1) : 1;
+        samples[i] *= gain;
     }
 }
 
