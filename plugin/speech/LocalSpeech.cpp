@@ -215,7 +215,7 @@ bool LocalSpeech::synthesiseEspeak(const Voice& voice, const std::vector<std::st
     for (const std::string& sentence : sentences) {
         // "--" ends the options: a sentence starting with "-" is spoken, not read as one.
         ChildProcessResult run = runChildProcess({espeakCommand, "-v", voice.id, "--stdout", "--", sentence},
-                                                 speechTimeouts().requestMilliseconds, MAX_SPEECH_REPLY_BYTES);
+                                                 speechTimeouts().requestMilliseconds);
         if (!run.started || run.timedOut || run.exitStatus != 0) {
             sLogMsg("ERROR: %s did not speak (status %d%s)", ESPEAK, run.exitStatus, run.timedOut ? ", timed out" : "");
             return false;

@@ -95,6 +95,24 @@ TEST_F(LocalVoices, EveryVoiceSpeaksIntoAWaveFile) {
     EXPECT_TRUE(logged("ERROR: Local has no voice " + std::to_string(local.m_Voices.size())));
 }
 
+TEST_F(LocalVoices, OddTextsGiveSpeechOrALoggedFailure) {
+    LocalSpeech local("espeak-ng");
+    const std::string file = pluginFolder + "tts.wav";
+    const std::string texts[] = {"", "...", "\xff\xfe\x80 caf\xc3\xa9 \xe2\x82\xac", std::string("a\0b", 3),
+                                 std::string(1000, 'x'), "1234567890123456789012345678901234567890"};
+    for (int voice : {0, static_cast<int>(FLITE_VOICES)}) {
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(std::to_string(voice) + ": " + text.substr(0, 20));
+            std::remove(file.c_str());
+            if (local.createWaveFile(file, voice, text))
+                EXPECT_GT(decodedSamples(file), 0u);
+            else
+                EXPECT_TRUE(logged("ERROR: Local voice " + local.m_Voices[static_cast<size_t>(voice)].m_Name +
+                                   " could not speak the text"));
+        }
+    }
+}
+
 TEST_F(LocalVoices, AFreshInstallGivesTheLocalVoicesDistinctRolesThatSurviveASave) {
     {
         VoiceManager manager;
