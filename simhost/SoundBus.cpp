@@ -79,6 +79,36 @@ void runCompletions() {
         if (completion.first) completion.first(completion.second.first, completion.second.second);
 }
 
+// One frame of the source, its channels averaged; silence outside a sound
+// that does not loop.
+double frameValue(const Sound& sound, long frame) {
+    const long frames = static_cast<long>(sound.frames());
+    if (sound.loop) frame = ((frame % frames) + frames) % frames;
+    if (frame < 0 || frame >= frames) return 0;
+    int32_t sum = 0;
+    for (int c = 0; c < sound.channels; ++c)
+        sum += sound.pcm[static_cast<size_t>(frame) * static_cast<size_t>(sound.channels) + static_cast<size_t>(c)];
+    return static_cast<double>(sum) / sound.channels;
+}
+
+// The source between its frames, as a mixer resamples: a Blackman-windowed
+// sinc whose cut-off (`cutoff`, a fraction of the source's Nyquist rate) is
+// the lower of the two rates' limits, so that no images of the source's band
+// fold into the recording.
+double interpolate(const Sound& sound, double position, double cutoff) {
+    constexpr int kTaps = 16;  // on each side
+    const long base = static_cast<long>(std::floor(position));
+    double sum = 0;
+    for (long k = base - kTaps + 1; k <= base + kTaps; ++k) {
+        const double t = position - static_cast<double>(k);
+        const double x = M_PI * cutoff * t;
+        const double sinc = std::fabs(x) < 1e-9 ? 1.0 : std::sin(x) / x;
+        const double w = 0.42 + 0.5 * std::cos(M_PI * t / kTaps) + 0.08 * std::cos(2 * M_PI * t / kTaps);
+        sum += frameValue(sound, k) * cutoff * sinc * w;
+    }
+    return sum;
+}
+
 // Mixes the sounds over the frame that starts now.
 void mixFrame() {
     const Sim& sim = Sim::get();
@@ -89,6 +119,7 @@ void mixFrame() {
     for (auto& owned : gPlaying) {
         Sound* sound = owned.get();
         const double step = static_cast<double>(sound->rate) / kOutputRate;
+        const double cutoff = std::min(1.0, 1.0 / step);
         const size_t frames = sound->frames();
         for (size_t i = start; i < end; ++i) {
             if (sound->position >= static_cast<double>(frames)) {
@@ -98,10 +129,7 @@ void mixFrame() {
                 }
                 sound->position = fmod(sound->position, static_cast<double>(frames));
             }
-            const size_t frame = static_cast<size_t>(sound->position);
-            int32_t sum = 0;
-            for (int c = 0; c < sound->channels; ++c) sum += sound->pcm[frame * static_cast<size_t>(sound->channels) + static_cast<size_t>(c)];
-            gMix[i] += static_cast<int32_t>(lround(sum / sound->channels * sound->volume));
+            gMix[i] += static_cast<int32_t>(lround(interpolate(*sound, sound->position, cutoff) * sound->volume));
             sound->position += step;
         }
         if (!sound->loop && sound->position >= static_cast<double>(frames) &&

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "common/Files.h"
+
 namespace {
 
 constexpr size_t NOT_FOUND = SIZE_MAX;
@@ -317,4 +319,25 @@ void freeWaveData(WaveData* record) {
     if (!record) return;
     free(record->data);
     delete record;
+}
+
+bool writeWaveFile(const std::string& path, const std::vector<int16_t>& samples, int rate) {
+    std::string bytes;
+    auto u32 = [&bytes](uint32_t v) { for (int i = 0; i < 4; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xff); };
+    auto u16 = [&bytes](uint16_t v) { for (int i = 0; i < 2; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xff); };
+    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+    bytes += "RIFF";
+    u32(36 + dataBytes);
+    bytes += "WAVEfmt ";
+    u32(16);
+    u16(1);  // PCM
+    u16(1);  // mono
+    u32(static_cast<uint32_t>(rate));
+    u32(static_cast<uint32_t>(rate) * 2);
+    u16(2);
+    u16(16);
+    bytes += "data";
+    u32(dataBytes);
+    for (int16_t sample : samples) u16(static_cast<uint16_t>(sample));
+    return writeFileAtomically(path, bytes);
 }

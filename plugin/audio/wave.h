@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/Common.h"
 
@@ -37,3 +39,6 @@ bool decodeMp3(const unsigned char* bytes, size_t size, WaveData* record);
 
 // Bytes per sample frame of a format code (0 for an unknown code).
 int frameBytes(int32_t format);
+
+// Writes 16-bit mono samples as a WAV file, replacing it; false when it could not be written.
+bool writeWaveFile(const std::string& path, const std::vector<int16_t>& samples, int rate);

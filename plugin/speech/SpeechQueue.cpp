@@ -67,6 +67,8 @@ void VoiceManager::processTextToSpeech() {
         }
     }
     if (service) {
+        // Controllers are heard over the radio; the crew's speech is cabin audio.
+        request.radio = radioVoice && request.translateVoiceIndex && request.voiceIndex >= 0;
         request.loadWave(service, ttsIndex);
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "Settings.h"
 #include "TTSBase.h"
+#include "audio/RadioVoice.h"
 #include "audio/Sound.h"
 #include "common/Guard.h"
 
@@ -33,7 +34,10 @@ void TextToSpeech::load(TextToSpeech* request) {
         const std::string file = makePluginFileName(request->ttsEngine->usesWAV() ? "tts.wav" : "tts.mp3");
         if (request->ttsEngine->createWaveFile(file, request->ttsIndex, request->text)) {
             std::unique_ptr<WaveData, WaveDataDeleter> wave(loadWaveData(file.c_str()));
-            if (wave->data && wave->format != 0) request->waveData = std::move(wave);
+            if (wave->data && wave->format != 0) {
+                if (request->radio) applyRadioVoice(*wave);
+                request->waveData = std::move(wave);
+            }
         }
         std::remove(file.c_str());
     });

@@ -44,4 +44,5 @@ public:
     std::atomic<bool> loadComplete{false};
     Cancellation stop;  // the worker's service call and its wait end when cancelled
     int ttsIndex = 0;
+    bool radio = false;  // spoken by a controller: processed into the radio voice after decoding
 };

@@ -6,6 +6,7 @@
 
 #include "AmazonPollyManager.h"
 #include "LemonFoxManager.h"
+#include "LocalSpeech.h"
 #include "OpenAIManager.h"
 #include "Settings.h"
 #include "VoiceRSS.h"
@@ -67,6 +68,8 @@ void VoiceManager::getTTSServices() {
     services.push_back(std::make_unique<VoiceRSSManager>());
     services.push_back(std::make_unique<LemonFoxManager>());
     services.push_back(std::make_unique<OpenAIManager>());
+    // Last, so that the numbers of the cloud voices stay what they were.
+    services.push_back(std::make_unique<LocalSpeech>());
 }
 
 std::string VoiceManager::selectionKey(const Voice& voice) {
@@ -104,11 +107,16 @@ void VoiceManager::initVoiceSelections() {
     lastAtcFreq = 0;
     const VoiceSet& set = currentSet();
     const std::string& legacy = gSettings.oldVoiceSelections;
+    // A fresh install that speaks only with local voices gives them distinct
+    // roles; one with a cloud service keeps that service's voice 0 in every role.
+    bool onlyLocal = set.voiceSelections.empty() && legacy.empty();
+    for (const Voice& voice : m_Voices) onlyLocal = onlyLocal && dynamic_cast<const LocalSpeech*>(voice.pTTSEngine);
     for (size_t i = 0; i < m_Voices.size(); ++i) {
         Voice& voice = m_Voices[i];
-        voice.m_Atc = false;
-        voice.m_TrafficPilot = false;
-        voice.m_crewRole = CREW_NONE;
+        const VoiceSelection roles = onlyLocal ? LocalSpeech::defaultRoles(voice) : VoiceSelection();
+        voice.m_Atc = roles.m_Atc;
+        voice.m_TrafficPilot = roles.m_TrafficPilot;
+        voice.m_crewRole = roles.m_crewRole;
         if (currentvoiceSet == 0 && i < legacy.size()) applyLegacySelection(legacy[i], voice);
         auto stored = set.voiceSelections.find(selectionKey(voice));
         if (stored != set.voiceSelections.end()) {

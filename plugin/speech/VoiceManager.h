@@ -4,6 +4,7 @@
 // speech queue that speaks texts on the speech channel.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -41,7 +42,7 @@ public:
     VoiceManager& operator=(const VoiceManager&) = delete;
 
     // ---- services and the voice list -------------------------------------
-    // Replaces the services by new ones: Amazon Polly, VoiceRSS, Lemonfox.ai, OpenAI.
+    // Replaces the services by new ones: Amazon Polly, VoiceRSS, Lemonfox.ai, OpenAI, Local.
     void getTTSServices();
     // Rebuilds the list from the enabled services and applies the current set.
     void refreshVoices();
@@ -118,6 +119,8 @@ public:
     int atcVoiceCount = 0;
     int lastAtcVoiceIndex = 0;
     int lastAtcFreq = 0;
+    // Controller voices on the speech channel sound as if heard over a radio.
+    std::atomic<bool> radioVoice{true};
 
 private:
     VoiceSet& currentSet();

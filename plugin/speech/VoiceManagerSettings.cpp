@@ -131,6 +131,12 @@ bool VoiceManager::readSettingsText(const std::string& text, const std::string& 
                 if (service->getServiceName() == name->get<std::string>()) appendError(errors, service->fromJson(element));
         }
     }
+    // Files of older versions have no such key: the radio voice is on.
+    auto radio = root.find("Radio Voice");
+    if (radio != root.end() && radio->is_boolean())
+        radioVoice = radio->get<bool>();
+    else if (radio != root.end())
+        sLogMsg("%s: \"Radio Voice\" is not true or false; the radio voice stays on", path.c_str());
     auto sets = root.find("Voice Sets");
     if (sets != root.end() && sets->is_array()) {
         std::vector<VoiceSet> read;
@@ -156,6 +162,7 @@ std::string VoiceManager::settingsText() const {
         for (const VoiceSet& set : voiceSets) sets.push_back(voiceSetToJson(set));
     }
     root["Services"] = std::move(stored);
+    root["Radio Voice"] = radioVoice.load();
     root["Voice Sets"] = std::move(sets);
     return root.dump(4, ' ', false, json::error_handler_t::replace) + "\n";
 }

@@ -69,6 +69,8 @@ TEST(Exports, OnlyTheFiveEntryPointsAndNoSdkDefinitions) {
     EXPECT_NE(undefined.find(" U XPLMRegisterFlightLoopCallback"), std::string::npos);
     // The C++ runtime is inside the plug-in, not taken from the simulator.
     EXPECT_EQ(undefined.find("GLIBCXX"), std::string::npos) << undefined;
+    // So is the speech synthesiser of the local voices.
+    EXPECT_EQ(undefined.find(" U flite_"), std::string::npos) << undefined;
 }
 
 }  // namespace

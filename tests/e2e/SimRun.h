@@ -100,18 +100,25 @@ public:
         return list;
     }
 
-    // The RMS level of simhost's recording (44.1 kHz mono, 16-bit) between two simulator times.
-    double recordingLevel(double from, double to) const {
+    // simhost's recording (44.1 kHz mono, 16-bit) between two simulator times.
+    std::vector<int16_t> recording(double from, double to) const {
         const std::string wav = readFile(output + "radio.wav");
         const size_t first = 44 + 2 * static_cast<size_t>(from * 44100), last = 44 + 2 * static_cast<size_t>(to * 44100);
-        double sum = 0;
-        size_t count = 0;
-        for (size_t at = first; at + 1 < std::min(last, wav.size()); at += 2, ++count) {
+        std::vector<int16_t> samples;
+        for (size_t at = first; at + 1 < std::min(last, wav.size()); at += 2) {
             int16_t sample;
             memcpy(&sample, wav.data() + at, 2);
-            sum += static_cast<double>(sample) * sample;
+            samples.push_back(sample);
         }
-        return count ? std::sqrt(sum / static_cast<double>(count)) : 0;
+        return samples;
+    }
+
+    // The RMS level of the recording between two simulator times.
+    double recordingLevel(double from, double to) const {
+        double sum = 0;
+        const std::vector<int16_t> samples = recording(from, to);
+        for (int16_t sample : samples) sum += static_cast<double>(sample) * sample;
+        return samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(samples.size()));
     }
 
     static std::string readFile(const std::string& path) {

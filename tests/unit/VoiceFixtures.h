@@ -106,6 +106,15 @@ protected:
 
     std::string settingsPath() const { return pluginFolder + "ttsSettings.json"; }
 
+    // The built-in "Local" service, always last.
+    static TTSBase& local(VoiceManager& manager) { return *manager.services.back(); }
+    // Voices of the services that need a key or a tool: all but the local ones.
+    static size_t cloudVoiceCount(VoiceManager& manager) {
+        size_t count = 0;
+        for (const Voice& voice : manager.m_Voices) count += voice.pTTSEngine != &local(manager) ? 1 : 0;
+        return count;
+    }
+
 private:
     std::unique_ptr<ScopedEnv> m_Path;
 };

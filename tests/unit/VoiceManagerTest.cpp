@@ -11,32 +11,40 @@ using VoiceManagerTest = VoiceTest;
 TEST_F(VoiceManagerTest, VoiceListMergesTheEnabledServicesInServiceOrder) {
     gSettings.voiceRSSAPIKey = "legacy-key";  // VoiceRSS takes the key older versions stored
     VoiceManager manager;
-    ASSERT_EQ(manager.services.size(), 4u);
-    const char* names[] = {"AWS", "VoiceRSS", "Lemonfox.ai", "OpenAI"};
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(manager.services[i]->getServiceName(), names[i]);
+    ASSERT_EQ(manager.services.size(), 5u);
+    const char* names[] = {"AWS", "VoiceRSS", "Lemonfox.ai", "OpenAI", "Local"};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(manager.services[i]->getServiceName(), names[i]);
     EXPECT_FALSE(manager.services[0]->isEnabled());  // no AWS tool here
     EXPECT_FALSE(manager.services[2]->isEnabled());  // enabled, but without a key
-    ASSERT_EQ(manager.m_Voices.size(), 62u);
+    EXPECT_TRUE(manager.services[4]->isEnabled());   // needs nothing
+    const size_t localVoices = manager.services[4]->m_Voices.size();
+    ASSERT_EQ(manager.m_Voices.size(), 62u + localVoices);
     EXPECT_EQ(manager.m_Voices[0].m_Name, "English (Australia) - Zoe");
+    EXPECT_EQ(manager.m_Voices[62].m_Name, "Local - English (United States) - Kal");
 
     manager.services[3]->apiKey = "sk";
     manager.services[2]->apiKey = "lf";
     manager.services[2]->enabled = false;
     manager.refreshVoices();
-    ASSERT_EQ(manager.m_Voices.size(), 62u + 13u);
+    // The local voices come after every cloud voice, whose numbers stay.
+    ASSERT_EQ(manager.m_Voices.size(), 62u + 13u + localVoices);
     EXPECT_EQ(manager.m_Voices[62].m_Name, "English (United States) - alloy");
     EXPECT_EQ(manager.m_Voices[62].pTTSEngine, manager.services[3].get());
-    EXPECT_EQ(manager.ttsVoiceToIndex.size(), 75u);
+    EXPECT_EQ(manager.m_Voices[75].pTTSEngine, manager.services[4].get());
+    EXPECT_EQ(manager.ttsVoiceToIndex.size(), 75u + localVoices);
     EXPECT_EQ(manager.ttsVoiceToIndex.at("VoiceRSS_61"), 61);
     EXPECT_EQ(manager.ttsVoiceToIndex.at("OpenAI_12"), 74);
+    EXPECT_EQ(manager.ttsVoiceToIndex.at("Local_3"), 78);
     EXPECT_EQ(manager.findVoiceIndex(manager.services[3].get(), 2), 64);
     EXPECT_EQ(manager.findVoiceIndex(manager.services[2].get(), 0), -1);
-    EXPECT_EQ(manager.countEnabledServices(), 2);
+    EXPECT_EQ(manager.countEnabledServices(), 3);
     EXPECT_EQ(VoiceManager::selectionKey(manager.m_Voices[0]), "VoiceRSS_Zoe_English (Australia) - Zoe");
 }
 
 TEST_F(VoiceManagerTest, WithoutAnyVoiceTheChoicesFallBack) {
     VoiceManager manager;
+    local(manager).enabled = false;
+    manager.refreshVoices();
     EXPECT_TRUE(manager.m_Voices.empty());
     EXPECT_EQ(manager.countAtcVoices(true), 0);
     EXPECT_EQ(manager.getPilotVoiceIndex(), 0);
@@ -201,6 +209,7 @@ TEST_F(VoiceManagerTest, ClonesAreAddedRenamedAndRemoved) {
     VoiceManager manager;
     auto& openai = static_cast<OpenAIManager&>(*manager.services[3]);
     openai.apiKey = "sk";
+    local(manager).enabled = false;
     manager.refreshVoices();
     ASSERT_EQ(manager.m_Voices.size(), 13u);
 

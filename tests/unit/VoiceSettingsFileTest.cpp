@@ -26,6 +26,7 @@ protected:
         manager.services[3]->totalCharacters = 4321;
         manager.services[3]->totalApiCalls = 7;
         manager.services[2]->enabled = false;
+        local(manager).enabled = false;
         Voice clone = manager.services[3]->m_Voices[1];
         clone.isClone = true;
         clone.m_Name = "Approach";
@@ -131,7 +132,7 @@ TEST_F(VoiceSettingsFile, AnUnreadableFileIsReportedAndKeptAside) {
             else
                 EXPECT_EQ(shown[0].message, readError(c.error));
             // The services keep their defaults: no key, nothing counted.
-            EXPECT_TRUE(manager.m_Voices.empty());
+            EXPECT_EQ(cloudVoiceCount(manager), 0u);
             EXPECT_EQ(manager.services[3]->totalCharacters.load(), 0u);
             EXPECT_NE(manager.usageDate, "2024-02-29");
             EXPECT_TRUE(logged("The unreadable " + settingsPath() + " was kept as " + settingsPath() + ".damaged"));
@@ -283,8 +284,8 @@ TEST_F(VoiceSettingsFile, KeysFromAnotherComputerAreAskedForAgain) {
                                "need to reenter the API key."}}));
     EXPECT_EQ(manager.services[1]->apiKey, "");
     EXPECT_EQ(manager.services[1]->totalCharacters.load(), 12u);
-    EXPECT_TRUE(manager.m_Voices.empty());
-    EXPECT_EQ(manager.getTTSVoiceDescription(-1), "ERROR: There are no Text To Speech voices available");
+    EXPECT_EQ(cloudVoiceCount(manager), 0u);
+    EXPECT_EQ(manager.getTTSVoiceDescription(-1), "Local - English (United States) - Kal");  // the local pilot
 }
 
 }  // namespace
