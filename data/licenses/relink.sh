@@ -20,5 +20,6 @@ if [ -z "$archive" ]; then
     archive="$PREFIX/lib/libmpg123.a"
 fi
 g++ -shared -o "$here/Quillon.xpl" -Wl,--whole-archive "$here/libquillon_core.a" -Wl,--no-whole-archive \
-    "$archive" -lm -ldl -pthread -static-libstdc++ -static-libgcc -Wl,--version-script="$here/exports.map"
+    "$archive" "$here"/libflite_cmu_us_*.a "$here/libflite_usenglish.a" "$here/libflite_cmulex.a" "$here/libflite.a" \
+    -lm -ldl -pthread -static-libstdc++ -static-libgcc -Wl,--version-script="$here/exports.map"
 echo "Linked $here/Quillon.xpl"

@@ -10,6 +10,7 @@
 #include "ServiceRequest.h"
 #include "VoiceManager.h"
 #include "audio/wave.h"
+#include "common/Cancellation.h"
 #include "common/ChildProcess.h"
 #include "common/Common.h"
 
@@ -195,7 +196,10 @@ bool LocalSpeech::synthesiseFlite(const Voice& voice, const std::vector<std::str
     std::lock_guard<std::mutex> lock(gFliteLock);
     cst_voice* engine = fliteVoice(voice.id);
     if (!engine) return false;
+    const Cancellation* cancellation = Cancellation::current();
     for (const std::string& sentence : sentences) {
+        // A stop waits for one sentence at most.
+        if (cancellation && cancellation->isCancelled()) return false;
         cst_wave* wave = flite_text_to_wave(sentence.c_str(), engine);
         if (!wave) return false;
         const bool fits = wave->num_channels == 1 && (rate == 0 || wave->sample_rate == rate);
@@ -212,10 +216,12 @@ bool LocalSpeech::synthesiseFlite(const Voice& voice, const std::vector<std::str
 bool LocalSpeech::synthesiseEspeak(const Voice& voice, const std::vector<std::string>& sentences,
                                    std::vector<int16_t>& samples, int& rate) {
     if (espeakCommand.empty()) return false;
+    const Cancellation* cancellation = Cancellation::current();
     for (const std::string& sentence : sentences) {
+        if (cancellation && cancellation->isCancelled()) return false;
         // "--" ends the options: a sentence starting with "-" is spoken, not read as one.
         ChildProcessResult run = runChildProcess({espeakCommand, "-v", voice.id, "--stdout", "--", sentence},
-                                                 speechTimeouts().requestMilliseconds);
+                                                 speechTimeouts().requestMilliseconds, cancellation);
         if (!run.started || run.timedOut || run.exitStatus != 0) {
             sLogMsg("ERROR: %s did not speak (status %d%s)", ESPEAK, run.exitStatus, run.timedOut ? ", timed out" : "");
             return false;
