@@ -114,6 +114,9 @@ expect-stop-within )") + limit + "\n";
                            "Name": "Joanna", "SupportedEngines": ["neural"]}]})",
                        toneMp3());
         std::ofstream(toolDir + "synthesize-speech.sleep") << "30";
+        // Voice 0 would be a built-in one while the tool is still listing its voices.
+        std::ofstream(run.plugin + "ttsSettings.json")
+            << R"({"Services": [{"Name": "Local", "Enabled": false, "Total Characters": 0, "Total API Calls": 0}]})";
         run.searchPath = bin + ":/usr/bin:/bin";
         setenv("FAKE_AWS_DIR", toolDir.c_str(), 1);
         EXPECT_EQ(run.run(scenario), 0) << run.stdoutText << run.log();

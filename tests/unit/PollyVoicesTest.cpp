@@ -36,9 +36,11 @@ protected:
 
     void storeSettings(bool pollyEnabled, const json& selections) {
         const json aws = {{"Name", "AWS"}, {"Enabled", pollyEnabled}, {"Total Characters", 0}, {"Total API Calls", 0}};
+        // The built-in voices would be there at once: only the tool's are counted here.
+        const json local = {{"Name", "Local"}, {"Enabled", false}, {"Total Characters", 0}, {"Total API Calls", 0}};
         json set = {{"Name", "Default"}};
         if (!selections.empty()) set["Selections"] = selections;
-        writeBytes(settingsPath(), json({{"Services", {aws}}, {"Voice Sets", {set}}}).dump(4));
+        writeBytes(settingsPath(), json({{"Services", {aws, local}}, {"Voice Sets", {set}}}).dump(4));
     }
 
     // Frames of the speech step until the manager lists that many voices; false when they never come.
@@ -69,6 +71,7 @@ TEST_F(PollyVoices, ADisabledServiceNeverRunsTheTool) {
 
 TEST_F(PollyVoices, TheVoicesArriveLaterWithoutHoldingTheSimulatorUp) {
     writeBytes(toolDir + "sleep", "1");
+    storeSettings(true, json());
     VoiceManager manager;  // on the simulator thread, as at start
     // Back before the tool has answered.
     EXPECT_TRUE(manager.m_Voices.empty());
