@@ -15,23 +15,9 @@
 
 namespace {
 
-struct OpenAL {
-#define MEMBER(name) decltype(&::name) name = nullptr;
-    OPENAL_FUNCTIONS(MEMBER)
-#undef MEMBER
-};
-
 // The resolved functions, or null without OpenAL.
-const OpenAL* al() {
-    static const OpenAL* const functions = []() -> const OpenAL* {
-        static OpenAL resolved;
-        static SharedLibrary library("libopenal.so.1", "chatter and speech are silent without the simulator's sound bus");
-#define RESOLVE(name) &&library.resolve(#name, resolved.name)
-        return library.isOpen() OPENAL_FUNCTIONS(RESOLVE) ? &resolved : nullptr;
-#undef RESOLVE
-    }();
-    return functions;
-}
+SHARED_LIBRARY_FUNCTIONS(OpenAL, al, OPENAL_FUNCTIONS, "libopenal.so.1",
+                         "chatter and speech are silent without the simulator's sound bus")
 
 }  // namespace
 

@@ -16,23 +16,8 @@
 
 namespace {
 
-struct Curl {
-#define MEMBER(name) decltype(&::name) name = nullptr;
-    CURL_FUNCTIONS(MEMBER)
-#undef MEMBER
-};
-
 // The resolved functions, or null without libcurl.
-const Curl* curl() {
-    static const Curl* const functions = []() -> const Curl* {
-        static Curl resolved;
-        static SharedLibrary library("libcurl.so.4", "the cloud speech services are unavailable");
-#define RESOLVE(name) &&library.resolve(#name, resolved.name)
-        return library.isOpen() CURL_FUNCTIONS(RESOLVE) ? &resolved : nullptr;
-#undef RESOLVE
-    }();
-    return functions;
-}
+SHARED_LIBRARY_FUNCTIONS(Curl, curl, CURL_FUNCTIONS, "libcurl.so.4", "the cloud speech services are unavailable")
 
 }  // namespace
 

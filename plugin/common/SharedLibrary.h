@@ -30,3 +30,21 @@ private:
     const char* m_WithoutIt;
     void* m_Handle;
 };
+
+// Declares the struct `Table` with a pointer to each function FUNCTIONS(X)
+// names, and `accessor()`, which gives the table resolved from `fileName` at
+// first use, or null when the library or one of its functions is missing.
+#define SHARED_LIBRARY_MEMBER(name) decltype(&::name) name = nullptr;
+#define SHARED_LIBRARY_RESOLVE(name) &&library.resolve(#name, resolved.name)
+#define SHARED_LIBRARY_FUNCTIONS(Table, accessor, FUNCTIONS, fileName, withoutIt) \
+    struct Table {                                                                \
+        FUNCTIONS(SHARED_LIBRARY_MEMBER)                                          \
+    };                                                                            \
+    const Table* accessor() {                                                     \
+        static const Table* const functions = []() -> const Table* {              \
+            static Table resolved;                                                \
+            static SharedLibrary library(fileName, withoutIt);                    \
+            return library.isOpen() FUNCTIONS(SHARED_LIBRARY_RESOLVE) ? &resolved : nullptr; \
+        }();                                                                      \
+        return functions;                                                         \
+    }
