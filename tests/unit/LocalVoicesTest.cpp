@@ -6,6 +6,7 @@
 #include "Spectrum.h"
 #include "VoiceFixtures.h"
 #include "audio/RadioVoice.h"
+#include "common/Cancellation.h"
 #include "speech/LocalSpeech.h"
 
 namespace {
@@ -93,6 +94,33 @@ TEST_F(LocalVoices, EveryVoiceSpeaksIntoAWaveFile) {
     EXPECT_GT(decodedSamples(file), 5000u);
     EXPECT_FALSE(local.createWaveFile(file, static_cast<int>(local.m_Voices.size()), CALL));
     EXPECT_TRUE(logged("ERROR: Local has no voice " + std::to_string(local.m_Voices.size())));
+}
+
+// A stop cancels the request on the speech worker: a long text is given up
+// after the sentence under way, with both engines, and gives no audio.
+TEST_F(LocalVoices, ACancelledSynthesisEndsAfterTheSentenceUnderWay) {
+    LocalSpeech local("espeak-ng");
+    const std::string file = pluginFolder + "tts.wav";
+    std::string longText;
+    for (int i = 0; i < 200; ++i) longText += std::string(CALL) + " ";
+    for (int voice : {1, static_cast<int>(FLITE_VOICES)}) {
+        SCOPED_TRACE(voice);
+        std::remove(file.c_str());
+        Cancellation cancellation;
+        bool spoken = true;
+        auto started = std::chrono::steady_clock::now();
+        std::thread worker([&] {
+            Cancellation::Scope scope(cancellation);
+            spoken = local.createWaveFile(file, voice, longText);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        cancellation.cancel();
+        worker.join();
+        EXPECT_FALSE(spoken);
+        EXPECT_FALSE(std::filesystem::exists(file));
+        // All 400 sentences take tens of seconds; one takes a fraction of one.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    }
 }
 
 TEST_F(LocalVoices, OddTextsGiveSpeechOrALoggedFailure) {
