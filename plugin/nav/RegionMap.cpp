@@ -1,5 +1,7 @@
 #include "nav/RegionMap.h"
 
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
 #include "Settings.h"
@@ -70,11 +72,19 @@ void RegionMapManager::readMapping() {
 }
 
 void RegionMapManager::readRegionMap() {
+    const std::string path = makePluginFileName("RegionMap.txt");
     std::string text;
-    if (!readTextFile(makePluginFileName("RegionMap.txt"), text)) {
-        logMsg("Creating Default RegionMap.txt");
+    if (!readTextFile(path, text)) {
+        const int error = errno;
         for (int region = 0; region < MAX_REGIONS; ++region) regionIcaoMap[region] = DEFAULT_REGION_LETTERS[region];
-        saveMapping();
+        if (error == ENOENT) {
+            logMsg("Creating Default RegionMap.txt");
+            saveMapping();
+            return;
+        }
+        m_Writable = false;
+        sLogMsg("Unable to read %s (%s): the default region letters are used and the file is left as it is",
+                path.c_str(), strerror(error));
         return;
     }
     for (int region = 0; region < MAX_REGIONS; ++region) regionIcaoMap[region].clear();
@@ -102,6 +112,10 @@ void RegionMapManager::readIdentToCountry() {
 }
 
 bool RegionMapManager::saveMapping() {
+    if (!m_Writable) {
+        sLogMsg("%s was not saved: it could not be read at start", makePluginFileName("RegionMap.txt").c_str());
+        return false;
+    }
     std::string text;
     for (int region = 0; region < MAX_REGIONS; ++region) text += regionNames[region] + "=" + regionIcaoMap[region] + "\n";
     if (writeFileAtomically(makePluginFileName("RegionMap.txt"), text)) return true;

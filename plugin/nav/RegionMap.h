@@ -43,4 +43,7 @@ private:
     void readIdentToCountry();
 
     int64_t m_LastCheck;  // elapsed milliseconds of the last check
+    // False while RegionMap.txt exists but could not be read: the user's
+    // letters in it must not be replaced by the defaults.
+    bool m_Writable = true;
 };

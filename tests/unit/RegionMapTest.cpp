@@ -78,6 +78,22 @@ TEST_F(RegionMapTest, DefaultLettersAreWrittenWhenTheMapIsMissing) {
     EXPECT_EQ(readPluginFile("RegionMap.txt"), std::string(defaults).replace(defaults.size() - 1, 1, "L\n"));
 }
 
+// The user's letters are never replaced by the defaults because of a read
+// error: the file stays as it is and is not written at stop.
+TEST_F(RegionMapTest, AMapThatCannotBeReadIsKeptAndNotWrittenOver) {
+    const std::string path = pluginFolder + "RegionMap.txt";
+    std::filesystem::create_directory(path);  // a read error
+    RegionMapManager* regions = RegionMapManager::getInstance();
+    EXPECT_FALSE(logged("Creating Default RegionMap.txt"));
+    EXPECT_TRUE(logged("Unable to read " + path +
+                       " (Is a directory): the default region letters are used and the file is left as it is"));
+    EXPECT_EQ(regions->regionIcaoMap[REGION_US], "KP");
+    regions->regionIcaoMap[REGION_CUSTOM] = "L";
+    RegionMapManager::removeInstance();
+    EXPECT_TRUE(logged(path + " was not saved: it could not be read at start"));
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
 TEST_F(RegionMapTest, MapAndCountryFilesAreReadLineByLine) {
     writePluginFile("RegionMap.txt",
                     "Europe=ELUOB\r\n"
