@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "SimRun.h"
-#include "Spectrum.h"
+#include "BandEnergy.h"
 
 namespace {
 

@@ -140,7 +140,7 @@ TEST_F(FlightPlans, EmptyPlanGetsTheSevenBasicMessagesInOneBox) {
 }
 
 TEST_F(FlightPlans, RadarServicesNeedATowerAndARadarFrequency) {
-    cAirport& origin = addAirport("KORG", {"04R"});
+    addAirport("KORG", {"04R"});
     cAirport& destination = addAirport("KDST", {"22L"});
     destination.frequencies = {cFrequency(118300, "Twr", "Tower")};
     ATCManager* manager = ATCManager::getInstance();
@@ -156,7 +156,6 @@ TEST_F(FlightPlans, RadarServicesNeedATowerAndARadarFrequency) {
                            "The origin airport must have a control tower in order to use radar services\n"
                            "The destination airport must have either an approach or departure frequency in order to "
                            "use radar services\n"});
-    (void)origin;
 }
 
 TEST_F(FlightPlans, FilingChoosesRunwaysAndMakesAHeavyAircraftHeavyOnlyThen) {

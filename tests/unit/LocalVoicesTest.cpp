@@ -3,7 +3,7 @@
 // object in ttsSettings.json, and the radio voice it is heard through.
 #include <nlohmann/json.hpp>
 
-#include "Spectrum.h"
+#include "BandEnergy.h"
 #include "VoiceFixtures.h"
 #include "audio/RadioVoice.h"
 #include "common/Cancellation.h"
