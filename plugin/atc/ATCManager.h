@@ -3,12 +3,31 @@
 // the simulator thread.
 #pragma once
 
+#include <cstdint>
+#include <list>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "atc/FlightPlan.h"
+#include "atc/Transmission.h"
 
 struct Facility;
+class VoiceManager;
+
+// What the user should tune next; frequency 0 means no hint.
+struct Hint {
+    std::string m_text;
+    int m_frequency = 0;
+    void clear();
+};
+
+struct Position {
+    double lat = 0;
+    double lon = 0;
+    void init();             // the aircraft's present position
+    double distance() const;  // NM from here to the aircraft
+};
 
 class ATCManager : public FlightPlan {
 public:
@@ -29,17 +48,60 @@ public:
     };
     static constexpr int MAX_FACILITIES = 500;
 
+    // An exchange put aside by a pilot-initiated request.
+    struct FlightState {
+        FlightPhase phase = REQUEST_CLEARANCE;
+        Transmission transmission;
+        bool stateSaved = false;
+        void clear();
+    };
+
     FlightPhase m_Phase = REQUEST_CLEARANCE;
-    FlightPhase m_LastPhase = REQUEST_CLEARANCE;
-    FlightPhase m_NextPhase = REQUEST_CLEARANCE;
+    Transmission m_NextTransmission;
+    Transmission m_SavedTransmission;
+    Transmission m_SayAgainTransmission;
+    Hint m_TuneHint;
+    std::list<Transmission> m_PrevousTransmissions;  // newest first; guarded by m_HistoryLock
+    int m_SquakCode = 0;
+    int currentATIS = 0;
     std::string m_PluginPath;
+    cFrequency nextHandOffFrequency;
+    Position lastCheckinPosition;
+    Position lastAirSpaceCheck;
+    static constexpr float approachCheckInDistance = 35.0f;
     bool clearedToPlanAltitude = false;
+    int atcControllerNumber = 0;
+    int lastAtcFreq = 0;
+    uint32_t flightLevelChange = 0;
     float clearedToAltitude = 0;
+    uint32_t holdDistance = 0;
+    bool backTaxi = false;
+    bool lockBackTaxiChange = false;
+    bool altitudeChangeWhenReady = false;
     bool destinationRunwaySelected = false;
     bool departureRunwaySelected = false;
+    bool decendingViaStar = false;
+    bool expectStar = false;
+    int vectorCount = 0;
     bool inFlight = false;
+    bool departureVectorIssued = false;
+    int deviateReason = 0;
+    FlightPhase m_LastPhase = REQUEST_CLEARANCE;
+    double lastLatitude = 0;
+    double lastLongtitude = 0;
     int facilityCount = 0;
     Facility* facilities[MAX_FACILITIES] = {};
+    std::multimap<double, Facility*> centers;
+    FlightPhase m_NextPhase = REQUEST_CLEARANCE;
+    FlightPhase m_PriorToMissedPhase = REQUEST_CLEARANCE;
+    FlightPhase m_VectorRequestPhase = REQUEST_CLEARANCE;
+    bool coPilotTrigger = false;
+    Transmission speedCheckSavedTransmission;
+    int64_t lastSlowInstructionTime = 0;
+    FlightState savedState;
+    int64_t lineUpDelayStart = 0;
+    int64_t lastDebugLogTime = 0;
+    mutable std::mutex m_HistoryLock;
     std::map<std::string, std::string> m_AliasList;
 
     // Creates the manager on first use (reading the aliases and resetting the flight).
@@ -49,6 +111,8 @@ public:
     static std::string aliasFor(const std::string& key);
 
     void resetFlight();
+    VoiceManager* getVoiceManager();
+    void fillRandomSquakCode();
 
     // Filing from the flight-plan tab: the checks in one "ERROR" box, else the plan is filed.
     bool requestFiling();

@@ -1,27 +1,62 @@
 #include "Transmission.h"
 
-namespace {
-const char* const DIGIT_WORDS[] = {"Zero", "One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Niner"};
-const char* const LETTER_WORDS[] = {"Alpha",  "Bravo",   "Charlie", "Delta",  "Echo",    "Foxtrot", "Golf",
-                                    "Hotel",  "India",   "Juliet",  "Kilo",   "Lima",    "Mike",    "November",
-                                    "Oscar",  "Papa",    "Quebec",  "Romeo",  "Sierra",  "Tango",   "Uniform",
-                                    "Victor", "Whiskey", "Xray",    "Yankee", "Zulu"};
-constexpr size_t MAX_SPELLED = 1999;
-}  // namespace
+#include "common/Common.h"
 
-std::string Transmission::phonetic(const std::string& source, bool skipFirst) {
-    std::string spoken;
-    const size_t length = source.size() < MAX_SPELLED ? source.size() : MAX_SPELLED;
-    for (size_t i = skipFirst ? 1 : 0; i < length; ++i) {
-        const char c = source[i] >= 'a' && source[i] <= 'z' ? static_cast<char>(source[i] - 'a' + 'A') : source[i];
-        const char* word = c == '.'                 ? "Decimal"
-                           : c == '/'               ? "Slant"
-                           : c >= '0' && c <= '9'   ? DIGIT_WORDS[c - '0']
-                           : c >= 'A' && c <= 'Z'   ? LETTER_WORDS[c - 'A']
-                                                    : nullptr;
-        if (word) spoken.append(word).append(" ");
-    }
-    return spoken;
+Transmission::Transmission() {
+    clear();
+    m_ExternalVoiceTextFile = makePluginFileName("transmission.txt");
+    m_ExternalVoiceWaveFile = makePluginFileName("transmission.wav");
 }
 
-std::string Transmission::phonetic(int number) { return phonetic(std::to_string(number), false); }
+Transmission::Transmission(const Transmission& other) { *this = other; }
+
+Transmission& Transmission::operator=(const Transmission& other) {
+    if (this == &other) return *this;
+    m_type = other.m_type;
+    m_text = other.m_text;
+    m_readback = other.m_readback;
+    m_Complete = other.m_Complete;
+    m_Active = other.m_Active;
+    m_TransmissionRunwayType = other.m_TransmissionRunwayType;
+    m_allowAtisChange = other.m_allowAtisChange;
+    m_ShowApproachDepartureOptions = other.m_ShowApproachDepartureOptions;
+    m_fss = other.m_fss;
+    playWave = other.playWave;
+    lastTransmissionTime = other.lastTransmissionTime;
+    millisecondDelay = other.millisecondDelay;
+    m_TransmissionFrequency = other.m_TransmissionFrequency;
+    ATCTransmission = other.ATCTransmission;
+    audioPath = other.audioPath;
+    m_ExternalVoiceTextFile = other.m_ExternalVoiceTextFile;
+    m_ExternalVoiceWaveFile = other.m_ExternalVoiceWaveFile;
+    return *this;
+}
+
+Transmission::~Transmission() { wait(); }
+
+void Transmission::clear() {
+    wait();
+    m_type = NO_TRANSMISSION;
+    m_Complete = m_Active = m_allowAtisChange = m_fss = playWave = m_ShowApproachDepartureOptions = false;
+    m_text.clear();
+    audioPath.clear();
+    m_TransmissionRunwayType = NONE;
+    millisecondDelay = 0;
+}
+
+void Transmission::wait() {
+    if (!m_pTimer) return;
+    playWave = false;
+    m_pTimer->join();
+    delete m_pTimer;
+    m_pTimer = nullptr;
+}
+
+void Transmission::fixText() {
+    for (size_t at; (at = m_text.find("  ")) != std::string::npos;) m_text.erase(at, 1);
+    for (size_t at; (at = m_text.find(" , ")) != std::string::npos;) m_text.erase(at, 1);
+}
+
+bool Transmission::isReadyToTransmit() const {
+    return m_text.find_first_not_of(' ') != std::string::npos && !m_Complete && !m_Active;
+}
