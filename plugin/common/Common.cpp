@@ -53,6 +53,8 @@ void initCommon(const char* prefix) {
     gVREnabled = XPLMFindDataRef("sim/graphics/VR/enabled");
     const char* scale = getenv("QUILLON_TIME_SCALE");
     setTimeScale(scale ? parseDoubleC(scale) : 1.0);
+    // Scenarios fix the draws so that their transcripts can be compared.
+    if (const char* seed = getenv("QUILLON_RANDOM_SEED")) setRandomSeed(static_cast<uint32_t>(strtoul(seed, nullptr, 10)));
     char buffer[PATH_BUFFER_SIZE];
     getPluginPath(buffer);
 }
@@ -241,10 +243,20 @@ uint32_t randomSeed() {
     return static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
+namespace {
+std::mutex gRandomLock;
+std::mt19937 gRandom(randomSeed());
+}  // namespace
+
+void setRandomSeed(uint32_t seed) {
+    std::lock_guard<std::mutex> lock(gRandomLock);
+    gRandom.seed(seed);
+}
+
 int getUniformRandomNumber(int min, int max) {
-    std::mt19937 generator(randomSeed());
     std::uniform_int_distribution<int> distribution(min, max);
-    return distribution(generator);
+    std::lock_guard<std::mutex> lock(gRandomLock);
+    return distribution(gRandom);
 }
 
 // ---- geometry ----------------------------------------------------------------

@@ -46,7 +46,10 @@ void setTimeScale(double scale);
 double getTimeScale();
 // The wall-clock length of `milliseconds` of plug-in time.
 std::chrono::microseconds scaledDuration(int64_t milliseconds);
+// Draws from one generator seeded from the system, or from QUILLON_RANDOM_SEED
+// (read by initCommon) so that scenarios and tests can replay the same draws.
 int getUniformRandomNumber(int min, int max);
+void setRandomSeed(uint32_t seed);
 // A seed from the kernel's random source (getrandom: std::random_device of the
 // static C++ runtime needs a newer glibc than the pilots' systems have).
 uint32_t randomSeed();
