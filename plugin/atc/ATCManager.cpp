@@ -103,3 +103,16 @@ void ATCManager::chooseOrigin(const std::string& icao) {
 void ATCManager::chooseDestination(const std::string& icao) {
     m_pDestination = chooseAirport(icao, m_DestinationName, destinationRadarServices, destinationRunwaySelected);
 }
+
+void Hint::clear() {
+    m_text.clear();
+    m_frequency = 0;
+}
+
+void Position::init() { getLocation(lat, lon); }
+
+double Position::distance() const {
+    double latitude, longitude;
+    getLocation(latitude, longitude);
+    return distanceLatLon(lat, lon, latitude, longitude, 'N');
+}
