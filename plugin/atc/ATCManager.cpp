@@ -6,6 +6,7 @@
 #include "SimState.h"
 #include "common/Common.h"
 #include "panels/MsgBox.h"
+#include "speech/VoiceManager.h"
 
 namespace {
 ATCManager* gInstance = nullptr;
@@ -14,7 +15,13 @@ constexpr float HEAVY_WEIGHT_POUNDS = 300000;
 
 ATCManager::ATCManager() : m_PluginPath(getPluginPathString()) { readAliases(); }
 
-ATCManager::~ATCManager() { writeAliases(); }
+ATCManager::~ATCManager() {
+    // The workers record into the history, which goes before the calls do.
+    for (Transmission* call : {&m_NextTransmission, &m_SavedTransmission, &m_SayAgainTransmission,
+                               &speedCheckSavedTransmission, &savedState.transmission})
+        call->wait();
+    writeAliases();
+}
 
 ATCManager* ATCManager::getInstance() {
     if (!gInstance) {
@@ -30,6 +37,25 @@ void ATCManager::removeInstance() {
 }
 
 std::string ATCManager::aliasFor(const std::string& key) { return gInstance ? gInstance->getAlias(key) : std::string(); }
+
+VoiceManager* ATCManager::getVoiceManager() { return ::getVoiceManager(); }
+
+void ATCManager::fillRandomSquakCode() {
+    static const int codes[] = {2563, 5465, 4351, 6253, 2633, 4365, 4462, 6266, 4362, 2534, 3623, 5142, 3615};
+    m_SquakCode = codes[getUniformRandomNumber(0, 12)];
+}
+
+void ATCManager::addToHistory(const Transmission& call) {
+    std::lock_guard<std::mutex> lock(m_HistoryLock);
+    m_PrevousTransmissions.push_front(call);
+    while (m_PrevousTransmissions.size() > static_cast<size_t>(Transmission::MaxTransmissionHistory))
+        m_PrevousTransmissions.pop_back();
+}
+
+std::vector<Transmission> ATCManager::getHistory() const {
+    std::lock_guard<std::mutex> lock(m_HistoryLock);
+    return {m_PrevousTransmissions.begin(), m_PrevousTransmissions.end()};
+}
 
 void ATCManager::resetFlight() {
     m_Phase = m_LastPhase = m_NextPhase = REQUEST_CLEARANCE;

@@ -3,11 +3,13 @@
 // the simulator thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "atc/FlightPlan.h"
 #include "atc/Transmission.h"
@@ -70,8 +72,8 @@ public:
     Position lastAirSpaceCheck;
     static constexpr float approachCheckInDistance = 35.0f;
     bool clearedToPlanAltitude = false;
-    int atcControllerNumber = 0;
-    int lastAtcFreq = 0;
+    std::atomic<int> atcControllerNumber{0};  // the speech worker counts controllers
+    std::atomic<int> lastAtcFreq{0};
     uint32_t flightLevelChange = 0;
     float clearedToAltitude = 0;
     uint32_t holdDistance = 0;
@@ -113,6 +115,10 @@ public:
     void resetFlight();
     VoiceManager* getVoiceManager();
     void fillRandomSquakCode();
+
+    // The history of spoken calls, newest first; any thread.
+    void addToHistory(const Transmission& call);
+    std::vector<Transmission> getHistory() const;
 
     // Filing from the flight-plan tab: the checks in one "ERROR" box, else the plan is filed.
     bool requestFiling();
