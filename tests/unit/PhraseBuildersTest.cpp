@@ -605,6 +605,27 @@ TEST_F(PhraseBuilders, BuildAudioDispatchesOnlyWhatItMayRebuild) {
     EXPECT_EQ(build(TAKEOFF_REQUEST, call), "Logan Tower, Cessna One Two Three Alpha Bravo, ready at runway Two Two Left");
 }
 
+TEST_F(PhraseBuilders, FixTextJoinsTheSpelledPieces) {
+    struct Case {
+        const char* raw;
+        const char* fixed;
+    } cases[] = {
+        {"Bravo  , squawk", "Bravo, squawk"},
+        {"Zero Four     Left", "Zero Four Left"},
+        {"Bravo  ,  Wind is", "Bravo, Wind is"},
+        {"correct, , have", "correct,, have"},
+        {"Bravo  ,taxi", "Bravo ,taxi"},
+        {" , , ", ",, "},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        Transmission call;
+        call.m_text = c.raw;
+        call.fixText();
+        EXPECT_EQ(call.m_text, c.fixed) << c.raw;
+    }
+}
+
 TEST_F(PhraseBuilders, NoAirportsNoWords) {
     for (TransmisionType type : {CLEARANCE_REQUEST, CLEARANCE, TAKEOFF_CLEARANCE, TOWER_CHECKIN}) {
         SCOPED_TRACE(type);
