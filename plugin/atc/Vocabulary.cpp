@@ -1,9 +1,8 @@
 #include "Transmission.h"
 
 #include <cctype>
-#include <cstdlib>
-
 #include <cmath>
+#include <cstdlib>
 
 #include "ATCManager.h"
 #include "Settings.h"
@@ -106,9 +105,8 @@ std::string Transmission::getRandomHello() {
 std::string Transmission::getRandomGoodbye() {
     if (getUniformRandomNumber(0, 1) != 0) return {};
     const int hour = getLocalHourOfDay();
+    if (hour >= 1 && hour <= 11) return getUniformRandomNumber(0, 1) == 1 ? ", have a good morning" : ", have a great day";
     const char* goodbye = partOfDay(hour, nullptr, ", have a good afternoon", ", have a good evening");
-    if (hour >= 1 && hour <= 11)
-        goodbye = getUniformRandomNumber(0, 1) == 1 ? ", have a good morning" : ", have a great day";
     return goodbye ? goodbye : "";
 }
 
@@ -177,7 +175,7 @@ std::string Transmission::buildWind(float alt, bool atAircraft) {
 std::string Transmission::getClockText(double relativeBearing) {
     static const char* const hours[] = {"Twelve", "One", "Two",   "Three", "Four",   "Five",
                                         "Six",    "Seven", "Eight", "Nine",  "Ten", "Eleven"};
-    double bearing = std::fmod(relativeBearing, 360.0);
+    double bearing = std::isfinite(relativeBearing) ? std::fmod(relativeBearing, 360.0) : 0;
     if (bearing < 0) bearing += 360;
     const int degrees = static_cast<int>(std::lround(bearing)) % 360;
     // Each hour covers 30 degrees centred on it: 345 to 14 is twelve o'clock.

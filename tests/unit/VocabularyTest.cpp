@@ -1,5 +1,7 @@
 // The spoken vocabulary of the radio calls: the speller, numbers, names,
 // call signs, altitudes, weather, greetings and positions.
+#include <cmath>
+
 #include "PhraseFixture.h"
 #include "atc/TcasAircraft.h"
 #include "common/Common.h"
@@ -243,7 +245,8 @@ TEST_F(Vocabulary, ClockAndCompassWordsAtTheirBoundaries) {
         {104, "Three O'Clock"},  {105, "Four O'Clock"},     {135, "Five O'Clock"},    {165, "Six O'Clock"},
         {195, "Seven O'Clock"},  {225, "Eight O'Clock"},    {255, "Nine O'Clock"},    {285, "Ten O'Clock"},
         {315, "Eleven O'Clock"}, {344, "Eleven O'Clock"},   {345, "Twelve O'Clock"},  {359.6, "Twelve O'Clock"},
-        {-15, "Twelve O'Clock"}, {-16, "Eleven O'Clock"},   {765, "Two O'Clock"},
+        {-15, "Twelve O'Clock"}, {-16, "Eleven O'Clock"},   {765, "Two O'Clock"},     {-1e12, "Three O'Clock"},
+        {std::nan(""), "Twelve O'Clock"},  // a broken bearing still gives a word
     };
     for (const auto& c : clocks) EXPECT_EQ(Transmission::getClockText(c.bearing), c.spoken) << c.bearing;
 
