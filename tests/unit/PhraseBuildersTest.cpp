@@ -132,32 +132,40 @@ TEST_F(PhraseBuilders, ClearanceWithSidRunwayHeadingVoidTimeAndContact) {
     struct Case {
         const char* origin;
         PlanType type;
-        bool radar, sid;
+        bool radar, sid, withoutGround;
         int tuned;
         const char* spoken;
         bool readback;
     } cases[] = {
-        {"KBOS", IFR, true, true, 135000,
+        {"KBOS", IFR, true, true, false, 135000,
          "One Two Three Alpha Bravo is cleared to Hanscom, Kilo Bravo Echo Delta, climb to 8000 via the Harbor Four "
          "Departure, departure on One Three Three Decimal Zero, squawk Four Two Seven One ",
          true},
-        {"KBOS", IFR, false, false, 135000,
+        {"KBOS", IFR, false, false, false, 135000,
          "One Two Three Alpha Bravo is cleared to Hanscom, Kilo Bravo Echo Delta, fly runway heading, climb to 2000, "
          "departure on One Three Three Decimal Zero, squawk Four Two Seven One ",
          true},
-        {"KBOS", VFR_WITH_FLIGHT_FOLLOWING, true, true, 135000,
+        {"KBOS", VFR_WITH_FLIGHT_FOLLOWING, true, true, false, 135000,
          "One Two Three Alpha Bravo is cleared to Hanscom, Kilo Bravo Echo Delta, fly runway heading, climb to 2000, "
          "departure on One Three Three Decimal Zero, squawk Four Two Seven One ",
          true},
-        {"KBED", VFR_WITH_FLIGHT_FOLLOWING, false, false, 135000,
+        {"KBED", VFR_WITH_FLIGHT_FOLLOWING, false, false, false, 135000,
          "One Two Three Alpha Bravo, squawk Four Two Seven One, ground on One Two One Decimal Seven ", false},
-        {"KBED", VFR_WITH_FLIGHT_FOLLOWING, false, false, HANSCOM_GROUND,
+        {"KBED", VFR_WITH_FLIGHT_FOLLOWING, false, false, false, HANSCOM_GROUND,
          "One Two Three Alpha Bravo, squawk Four Two Seven One, contact me this frequency when ready to taxi", false},
-        {"KBED", VFR, false, false, HANSCOM_GROUND, "One Two Three Alpha Bravo, squawk Four Two Seven One ", false},
+        {"KBED", VFR_WITH_FLIGHT_FOLLOWING, false, false, true, 135000,
+         "One Two Three Alpha Bravo, squawk Four Two Seven One, tower on One One Eight Decimal Five ", false},
+        {"KBED", VFR_WITH_FLIGHT_FOLLOWING, false, false, true, HANSCOM_TOWER,
+         "One Two Three Alpha Bravo, squawk Four Two Seven One, contact me this frequency when ready to taxi", false},
+        {"KBED", VFR, false, false, false, HANSCOM_GROUND, "One Two Three Alpha Bravo, squawk Four Two Seven One ",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.origin) + " " + std::to_string(c.type) + (c.sid ? " SID" : ""));
+        cAirport::removeAllAirports();
+        loadDemoWorld();
         fly(c.origin, "KBED", c.type);
+        if (c.withoutGround) dropFrequencies(*plan().m_pOrigin, {"Gnd"});
         plan().m_pOrigin->clearProcedureSelections();
         if (c.sid) selectProcedure(*plan().m_pOrigin, "04R", "SID_HARBR4");
         plan().originRadarServices = c.radar;
