@@ -279,6 +279,7 @@ float flightLoop() {
     sampleSimulatorFlags();
     updateSoundState();
     soundHandOff();
+    ATCManager::getInstance()->processPhase();
     RegionMapManager::getInstance()->checkRegion();
     warnAboutSayIntentions();
     getVoiceManager()->processTextToSpeech();
@@ -305,6 +306,7 @@ XPLM_EXPORT void XPluginStop(void) { stopSequence(); }
 
 XPLM_EXPORT int XPluginEnable(void) {
     return guarded("XPluginEnable", 1, [] {
+        ATCManager::getInstance();
         getVoiceManager();
         return 1;
     });

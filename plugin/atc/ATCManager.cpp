@@ -34,6 +34,7 @@ ATCManager* ATCManager::getInstance() {
 void ATCManager::removeInstance() {
     delete gInstance;
     gInstance = nullptr;
+    clearPlanView();
 }
 
 std::string ATCManager::aliasFor(const std::string& key) { return gInstance ? gInstance->getAlias(key) : std::string(); }
@@ -61,11 +62,33 @@ void ATCManager::resetFlight() {
     m_Phase = m_LastPhase = m_NextPhase = REQUEST_CLEARANCE;
     read();
     m_Filed = false;
-    destinationRunwaySelected = false;
-    departureRunwaySelected = false;
+    m_NextTransmission.clear();
+    m_NextTransmission.m_readback.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_HistoryLock);
+        m_PrevousTransmissions.clear();
+    }
+    m_SquakCode = gSettings.useEU_VFRCode ? 7000 : 1200;
+    currentATIS = 0;
+    nextHandOffFrequency.clear();
+    destinationRunwaySelected = departureRunwaySelected = false;
     clearedToPlanAltitude = false;
+    atcControllerNumber = lastAtcFreq = 0;
+    coPilotTrigger = false;
+    flightLevelChange = 0;
     clearedToAltitude = 0;
-    inFlight = false;
+    holdDistance = 0;
+    lastSlowInstructionTime = 0;
+    lineUpDelayStart = 0;
+    savedState.clear();
+    backTaxi = lockBackTaxiChange = altitudeChangeWhenReady = false;
+    decendingViaStar = expectStar = false;
+    vectorCount = 0;
+    lastDebugLogTime = 0;
+    deviateReason = 0;
+    centers.clear();
+    inFlight = departureVectorIssued = false;
+    publishPlanView();
 }
 
 bool ATCManager::requestFiling() {
@@ -97,6 +120,7 @@ void ATCManager::fileFlightPlan() {
         clearedToAltitude = static_cast<float>(altitude);
         clearedToPlanAltitude = true;
     }
+    publishPlanView();
 }
 
 void ATCManager::cancelFlightPlan() {
