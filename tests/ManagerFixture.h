@@ -73,7 +73,7 @@ protected:
         end.longitude = longitude + 0.005;
         end.trueHeading = 220;
         airport.runways.push_back(end);
-        airport.startLocations.push_back({"Gate B5", 42.3600, -71.0100});
+        airport.startLocations.push_back({"Gate B5", latitude, longitude});
         cAirport::addAirport(airport, true);
         return *cAirport::getAirport(ident);
     }

@@ -392,10 +392,11 @@ TEST_F(Manager, ResetFlightStartsOverWithThePlanReadBackUnfiled) {
     manager->nextHandOffFrequency = cFrequency(124000, "Dep", "");
     manager->saveState();
     manager->m_TuneHint.m_frequency = 124000;
+    manager->airline_type = "changed since filing";
     manager->resetFlight();
     EXPECT_EQ(manager->m_Phase, ATCManager::REQUEST_CLEARANCE);
     EXPECT_FALSE(manager->m_Filed);
-    EXPECT_EQ(manager->m_OriginName, "KORG Field") << "the plan is read back";
+    EXPECT_EQ(manager->airline_type, "C172") << "the plan is read back";
     EXPECT_EQ(next().m_type, NO_TRANSMISSION);
     EXPECT_TRUE(manager->m_PrevousTransmissions.empty());
     EXPECT_EQ(manager->m_SquakCode, 7000);
