@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DataRefs.h"
+#include "FlightPath.h"
 #include "Sim.h"
 #include "common/Common.h"
 
@@ -35,6 +36,7 @@ protected:
         sim::resetSoundBus();
         sim::clearDataRefs();
         sim::createPresetDataRefs();
+        sim::clearFlightPath();
         initCommon("Quillon");
     }
 
