@@ -19,8 +19,42 @@ constexpr int GROUND = 121900;  // Boston Logan ground in the demo world
 const char* const SPEECH_WITHOUT_LOCAL_VOICES =
     R"({"Services": [{"Name": "Local", "Enabled": false, "Total Characters": 0, "Total API Calls": 0}]})";
 
+const std::string CHATTER_SETTINGS =
+    "DEBUG_OUTPUT 1\nAUTOMATIC_CONTROLLERS 1\nAUTO_SELECT_REGION_AND_COUNTRY 1\nMINIMUM_DELAY 1\nMAXIMUM_DELAY 1\n";
+
 class RadioCall : public FlightHarness {
 protected:
+    struct CallOnAir {
+        double start, end;  // from transmit() to its completion
+    };
+
+    // Makes a controller call while chatter plays and waits until chatter has resumed after it.
+    CallOnAir callBetweenClips(TransmisionType type, const std::string& text) {
+        CallOnAir onAir{simTime(), 0};
+        Transmission& call = startCall(type, text);
+        EXPECT_TRUE(stepUntilComplete(call, 60));
+        onAir.end = simTime();
+        EXPECT_TRUE(stepUntil([&] { return !clipsStartedBetween(onAir.end, simTime()).empty(); }, 40))
+            << "chatter resumes after the call";
+        return onAir;
+    }
+
+    // The one sound that started while the call was under way is the call, and nothing overlaps it.
+    BusSound expectAloneOnTheRadio(const CallOnAir& onAir) const {
+        const std::vector<BusSound> during = clipsStartedBetween(onAir.start, onAir.end);
+        EXPECT_EQ(during.size(), 1u) << "sounds started while the call was under way";
+        if (during.empty()) return {};
+        const BusSound& spokenCall = during[0];
+        EXPECT_GE(spokenCall.end, 0);
+        for (const BusSound& other : clipsStartedBetween(0, simTime())) {
+            if (other.id == spokenCall.id) continue;
+            const double otherEnd = other.end < 0 ? simTime() : other.end;
+            EXPECT_TRUE(otherEnd <= spokenCall.start || other.start >= spokenCall.end)
+                << "sound " << other.id << " overlaps the call on the radio";
+        }
+        return spokenCall;
+    }
+
     // Replaces the voices by one of a stand-in service, which the caller may then tune.
     static FakeSpeech& useFakeVoice() {
         VoiceManager* voices = getVoiceManager();
@@ -55,35 +89,17 @@ protected:
 };
 
 TEST_F(RadioCall, AControllerCallIsHeardOnTheRadioBetweenChatterClipsAndLandsInTheHistory) {
-    writePluginFile("Quillon.ini",
-                    "DEBUG_OUTPUT 1\nAUTOMATIC_CONTROLLERS 1\nAUTO_SELECT_REGION_AND_COUNTRY 1\nMINIMUM_DELAY 1\n"
-                    "MAXIMUM_DELAY 1\nADD_STATIC 1\n");
+    writePluginFile("Quillon.ini", CHATTER_SETTINGS + "ADD_STATIC 1\n");
     tune(GROUND);
     startFlight(BOSTON_GATE, 2);
-    // Chatter is under way before the call.
     ASSERT_TRUE(stepUntil([&] { return !clipsStartedBetween(0, simTime()).empty(); }, 40));
 
-    const double start = simTime();
-    Transmission& call = startCall(CLEARANCE, "Quillon four one seven  , cleared to Boston Logan , squawk two five");
-    ASSERT_TRUE(stepUntilComplete(call, 60));
-    const double end = simTime();
-    // Chatter resumes after the call.
-    ASSERT_TRUE(stepUntil([&] { return !clipsStartedBetween(end, simTime()).empty(); }, 40));
+    const CallOnAir onAir = callBetweenClips(CLEARANCE, "Quillon four one seven  , cleared to Boston Logan , squawk two five");
     const std::string text = "Quillon four one seven, cleared to Boston Logan, squawk two five";
     const std::vector<Transmission> calls = history();
     stopFlight();
 
-    // The one sound started while the call was under way is the call: no clip started over it.
-    const std::vector<BusSound> during = clipsStartedBetween(start, end);
-    ASSERT_EQ(during.size(), 1u) << "sounds started while the call was under way";
-    const BusSound& spokenCall = during[0];
-    ASSERT_GE(spokenCall.end, 0);
-    for (const BusSound& other : clipsStartedBetween(0, simTime())) {
-        if (other.id == spokenCall.id) continue;
-        const double otherEnd = other.end < 0 ? simTime() : other.end;
-        EXPECT_TRUE(otherEnd <= spokenCall.start || other.start >= spokenCall.end)
-            << "sound " << other.id << " overlaps the call on the radio";
-    }
+    const BusSound spokenCall = expectAloneOnTheRadio(onAir);
     // Heard in the recording, with the static.
     EXPECT_GT(recordingLevel(spokenCall.start, spokenCall.end), 300);
     bool staticWithCall = false;
@@ -98,6 +114,21 @@ TEST_F(RadioCall, AControllerCallIsHeardOnTheRadioBetweenChatterClipsAndLandsInT
     EXPECT_FALSE(calls[0].m_Active);
     EXPECT_TRUE(calls[0].ATCTransmission);
     EXPECT_TRUE(logged("Transmission Complete: " + text));
+}
+
+TEST_F(RadioCall, NoChatterClipStartsWhileACallIsSynthesised) {
+    writePluginFile("ttsSettings.json", SPEECH_WITHOUT_LOCAL_VOICES);
+    writePluginFile("Quillon.ini", CHATTER_SETTINGS);
+    tune(GROUND);
+    startFlight(BOSTON_GATE, 2);
+    FakeSpeech& fake = useFakeVoice();
+    // Longer than a clip and the pause after it.
+    fake.synthesisTime = std::chrono::milliseconds(6000);
+    ASSERT_TRUE(stepUntil([&] { return !clipsStartedBetween(0, simTime()).empty(); }, 40));
+
+    const CallOnAir onAir = callBetweenClips(CLEARANCE, "Quillon four one seven, cleared to Bangor");
+    stopFlight();
+    expectAloneOnTheRadio(onAir);
 }
 
 TEST_F(RadioCall, TheNextCallStartsOnceOneIsCompleteAndTheHistoryIsNewestFirst) {
