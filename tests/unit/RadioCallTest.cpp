@@ -154,6 +154,39 @@ TEST_F(RadioCall, TheNextCallStartsOnceOneIsCompleteAndTheHistoryIsNewestFirst) 
     EXPECT_EQ(clipsStartedBetween(0, simTime()).size(), 3u) << "each call is heard once";
 }
 
+TEST_F(RadioCall, ACallSpokenByACloudServiceIsHeardOnTheRadio) {
+    const std::string tone = makeToneMp3(1500);
+    StandInServer server([&tone](const httplib::Request&, httplib::Response& response) {
+        answerWith(response, 200, tone, "audio/mpeg");
+    });
+    ScopedEnv url("QUILLON_VOICERSS_URL", server.url());
+    writePluginFile("ttsSettings.json", SPEECH_WITHOUT_LOCAL_VOICES);
+    writePluginFile("Quillon.ini", "PLAY_CHATTER 0\n");
+    startFlight(BOSTON_GATE, 2);
+    VoiceManager* voices = getVoiceManager();
+    for (const auto& service : voices->services) {
+        if (service->getServiceName() != "VoiceRSS") continue;
+        std::lock_guard<std::mutex> lock(service->m_Lock);
+        service->apiKey = "stand-in key";
+        service->enabled = true;
+    }
+    voices->refreshVoices();
+    voices->resetSelections();
+
+    const double start = simTime();
+    Transmission& call = startCall(CLEARANCE, "Quillon four one seven, cleared to Bangor");
+    ASSERT_TRUE(stepUntilComplete(call));
+    const double end = simTime();
+    stopFlight();
+
+    const std::vector<RecordedRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].param("src"), "Quillon four one seven, cleared to Bangor");
+    const std::vector<BusSound> heard = clipsStartedBetween(start, end);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_GT(recordingLevel(heard[0].start, heard[0].end), 300);
+}
+
 // ---- calls that put no synthesised audio on the radio -------------------------
 
 struct QuietCase {
