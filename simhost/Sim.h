@@ -56,6 +56,9 @@ public:
     // logged it: a test can act at that moment, e.g. hold the simulator thread.
     std::function<void(const std::string& line)> onLogLine;
 
+    // What the plug-in gave XPLMSpeakString, in order, with the time it was said.
+    std::vector<LogLine> spoken;
+
     // A failure in the scenario or a broken expectation; the run exits non-zero.
     void fail(const std::string& message);
     int failures = 0;

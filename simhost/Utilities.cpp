@@ -68,8 +68,10 @@ void XPLMDebugString(const char* text) {
 void XPLMSpeakString(const char* text) {
     SIMULATOR_THREAD_ONLY();
     if (!text) return;
-    if (FILE* file = fopen((sim::Sim::get().outputFolder + "spoken.txt").c_str(), "a")) {
-        fprintf(file, "%.3f %s\n", sim::Sim::get().simTime, text);
+    sim::Sim& sim = sim::Sim::get();
+    sim.spoken.push_back({sim.simTime, text});
+    if (FILE* file = fopen((sim.outputFolder + "spoken.txt").c_str(), "a")) {
+        fprintf(file, "%.3f %s\n", sim.simTime, text);
         fclose(file);
     }
 }

@@ -47,6 +47,13 @@ sim::Registrar registrar([] {
                              if (Sim::get().speed <= 0) throw std::runtime_error("--speed must be positive");
                              setenv("QUILLON_TIME_SCALE", v.c_str(), 1);
                          }});
+    sim::registerOption({"--seed", "<number>",
+                         "fix the plug-in's random draws (greetings, squawk codes, voices, pauses) through "
+                         "QUILLON_RANDOM_SEED, so that runs replay the same transcript",
+                         [](const std::string& v) {
+                             sim::toInt(v, "--seed");
+                             setenv("QUILLON_RANDOM_SEED", v.c_str(), 1);
+                         }});
     sim::registerOption({"--verbose", "", "echo the log to standard output",
                          [](const std::string&) { Sim::get().verbose = true; }});
 });

@@ -30,6 +30,7 @@ protected:
         host.outputFolder = simFolder + "Output/";
         host.pluginPath = pluginFolder + "lin_x64/Quillon.xpl";
         host.log.clear();
+        host.spoken.clear();
         host.flags.clear();
         host.pluginEnabled = true;
         sim::clearFlightLoops();

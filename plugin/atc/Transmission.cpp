@@ -146,6 +146,15 @@ bool Transmission::pause(int64_t milliseconds) const {
     return false;
 }
 
+void Transmission::playOnRadio() {
+    if (m_pCancel->isCancelled()) return;
+    radio::offer(*this);
+    while (playWave && pause(PLAYBACK_POLL_MS)) {
+    }
+    // Cancelled while waiting: the chatter thread must not find the call any more.
+    radio::withdraw(*this);
+}
+
 void Transmission::speechWorker(ATCManager* history, VoiceManager* voices, bool voicesAvailable) {
     setThreadName("QuillonSpeech");
     Cancellation::Scope cancellation(*m_pCancel);
@@ -159,9 +168,7 @@ void Transmission::speechWorker(ATCManager* history, VoiceManager* voices, bool 
             if (audioPath.empty()) {
                 sLogMsg("ERROR: No speech could be made for the transmission: %s", m_text.c_str());
             } else {
-                radio::offer(*this);
-                while (playWave && pause(PLAYBACK_POLL_MS)) {
-                }
+                playOnRadio();
             }
             if (!ATCTransmission) pause(PILOT_AFTER_CALL_MS);
         } else {
@@ -223,9 +230,7 @@ void Transmission::doExternalVoice(ATCManager& manager) {
     std::remove(m_ExternalVoiceTextFile.c_str());
     if (settled) {
         audioPath = m_ExternalVoiceWaveFile;
-        radio::offer(*this);
-        while (playWave && pause(PLAYBACK_POLL_MS)) {
-        }
+        playOnRadio();
     }
     std::remove(m_ExternalVoiceWaveFile.c_str());
     if (!ATCTransmission) pause(PILOT_AFTER_CALL_MS);

@@ -202,6 +202,8 @@ private:
 
     // The speech worker: speaks the call, then marks it complete and records it in `history`.
     void speechWorker(ATCManager* history, VoiceManager* voices, bool voicesAvailable);
+    // Hands the audio in `audioPath` to the chatter thread and waits until it was played.
+    void playOnRadio();
     // Hands the call to an outside voice program through "transmission.txt" and "transmission.wav".
     void doExternalVoice(ATCManager& manager);
     // Sleeps `milliseconds` of plug-in time; false when the call was cancelled meanwhile.

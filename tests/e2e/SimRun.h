@@ -16,15 +16,7 @@
 #include <string>
 #include <vector>
 
-// One sound of simhost's sound bus, from its sound-events.txt.
-struct BusSound {
-    int id = 0;
-    double start = 0;
-    double end = -1;    // -1: still playing when the run ended
-    std::string how;    // "end" when it ran out, "stop" when cut off
-    std::string play;   // the play event
-    float volume = -1;  // the last volume set, -1 when none was
-};
+#include "SimOutput.h"
 
 class SimRun {
 public:
@@ -76,57 +68,15 @@ public:
     }
 
     // Every sound of the run, in the order they started.
-    std::vector<BusSound> sounds() const {
-        std::vector<BusSound> list;
-        std::stringstream events(readFile(output + "sound-events.txt"));
-        std::string line;
-        while (std::getline(events, line)) {
-            double time;
-            char what[16];
-            int id;
-            float volume;
-            if (sscanf(line.c_str(), "%lf %15s id=%d", &time, what, &id) != 3) continue;
-            if (strcmp(what, "play") == 0) list.push_back({id, time, -1, "", line, -1});
-            for (auto& sound : list) {
-                if (sound.id != id) continue;
-                if (strcmp(what, "end") == 0 || strcmp(what, "stop") == 0) {
-                    sound.end = time;
-                    sound.how = what;
-                }
-                if (strcmp(what, "volume") == 0 && sscanf(line.c_str(), "%*f volume id=%*d %f", &volume) == 1)
-                    sound.volume = volume;
-            }
-        }
-        return list;
-    }
+    std::vector<BusSound> sounds() const { return readBusSounds(output); }
 
     // simhost's recording (44.1 kHz mono, 16-bit) between two simulator times.
-    std::vector<int16_t> recording(double from, double to) const {
-        const std::string wav = readFile(output + "radio.wav");
-        const size_t first = 44 + 2 * static_cast<size_t>(from * 44100), last = 44 + 2 * static_cast<size_t>(to * 44100);
-        std::vector<int16_t> samples;
-        for (size_t at = first; at + 1 < std::min(last, wav.size()); at += 2) {
-            int16_t sample;
-            memcpy(&sample, wav.data() + at, 2);
-            samples.push_back(sample);
-        }
-        return samples;
-    }
+    std::vector<int16_t> recording(double from, double to) const { return readRecording(output, from, to); }
 
     // The RMS level of the recording between two simulator times.
-    double recordingLevel(double from, double to) const {
-        double sum = 0;
-        const std::vector<int16_t> samples = recording(from, to);
-        for (int16_t sample : samples) sum += static_cast<double>(sample) * sample;
-        return samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(samples.size()));
-    }
+    double recordingLevel(double from, double to) const { return readRecordingLevel(output, from, to); }
 
-    static std::string readFile(const std::string& path) {
-        std::ifstream file(path, std::ios::binary);
-        std::stringstream content;
-        content << file.rdbuf();
-        return content.str();
-    }
+    static std::string readFile(const std::string& path) { return readWholeFile(path); }
 
     static std::string quote(const std::string& text) {
         std::string quoted = "'";

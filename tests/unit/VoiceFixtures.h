@@ -48,7 +48,7 @@ public:
         }
         std::this_thread::sleep_for(synthesisTime);
         if (fail) return false;
-        writeBytes(fileName, toneMp3());
+        writeBytes(fileName, audio.empty() ? toneMp3() : audio);
         reportCharacterUsage(static_cast<int>(text.size()));
         return true;
     }
@@ -61,6 +61,7 @@ public:
 
     std::chrono::milliseconds synthesisTime{0};
     std::atomic<bool> fail{false};
+    std::string audio;  // the MP3 written; empty for the short tone
 
 private:
     std::string m_ServiceName;

@@ -1,0 +1,78 @@
+// What simhost leaves in its output folder, read as a listener would judge
+// it: the sound bus's events ("sound-events.txt") and the radio recording
+// ("radio.wav", 44.1 kHz mono, 16-bit). Shared by the end-to-end runs and the
+// in-process flight harness.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// One sound of simhost's sound bus.
+struct BusSound {
+    int id = 0;
+    double start = 0;
+    double end = -1;    // -1: still playing when the run ended
+    std::string how;    // "end" when it ran out, "stop" when cut off
+    std::string play;   // the play event
+    float volume = -1;  // the last volume set, -1 when none was
+};
+
+inline std::string readWholeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+// Every sound of the run so far, in the order they started.
+inline std::vector<BusSound> readBusSounds(const std::string& outputFolder) {
+    std::vector<BusSound> list;
+    std::stringstream events(readWholeFile(outputFolder + "sound-events.txt"));
+    std::string line;
+    while (std::getline(events, line)) {
+        double time;
+        char what[16];
+        int id;
+        float volume;
+        if (sscanf(line.c_str(), "%lf %15s id=%d", &time, what, &id) != 3) continue;
+        if (strcmp(what, "play") == 0) list.push_back({id, time, -1, "", line, -1});
+        for (auto& sound : list) {
+            if (sound.id != id) continue;
+            if (strcmp(what, "end") == 0 || strcmp(what, "stop") == 0) {
+                sound.end = time;
+                sound.how = what;
+            }
+            if (strcmp(what, "volume") == 0 && sscanf(line.c_str(), "%*f volume id=%*d %f", &volume) == 1)
+                sound.volume = volume;
+        }
+    }
+    return list;
+}
+
+// The recording between two simulator times.
+inline std::vector<int16_t> readRecording(const std::string& outputFolder, double from, double to) {
+    const std::string wav = readWholeFile(outputFolder + "radio.wav");
+    const size_t first = 44 + 2 * static_cast<size_t>(from * 44100), last = 44 + 2 * static_cast<size_t>(to * 44100);
+    std::vector<int16_t> samples;
+    for (size_t at = first; at + 1 < std::min(last, wav.size()); at += 2) {
+        int16_t sample;
+        memcpy(&sample, wav.data() + at, 2);
+        samples.push_back(sample);
+    }
+    return samples;
+}
+
+// The RMS level of the recording between two simulator times.
+inline double readRecordingLevel(const std::string& outputFolder, double from, double to) {
+    double sum = 0;
+    const std::vector<int16_t> samples = readRecording(outputFolder, from, to);
+    for (int16_t sample : samples) sum += static_cast<double>(sample) * sample;
+    return samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(samples.size()));
+}
