@@ -77,6 +77,8 @@ void Transmission::wait() {
     radio::withdraw(*this);
     m_pCancel->cancel();
     m_pTimer->join();
+    // The worker may have offered the call while it was being cancelled.
+    radio::withdraw(*this);
     delete m_pTimer;
     m_pTimer = nullptr;
     m_pCancel.reset();

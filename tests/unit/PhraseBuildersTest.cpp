@@ -8,6 +8,7 @@
 #include "PhraseFixture.h"
 #include "common/Common.h"
 #include "nav/Facility.h"
+#include "speech/VoiceManager.h"
 
 namespace {
 
@@ -35,6 +36,11 @@ protected:
         setRandomSeed(NO_GREETING_SEED);
         aircraftAt(TERM_B_WEST_LAT, TERM_B_WEST_LON);
         tune(135000);
+    }
+    void TearDown() override {
+        // A transmitted call brings up the voices; their threads end with this test.
+        removeVoiceManager();
+        PhraseTest::TearDown();
     }
 
     void fly(const char* origin, const char* destination, PlanType type) {
