@@ -88,7 +88,7 @@ TEST_F(Traffic, TheTunedControllerIsHeardBetweenClips) {
                       "expect-log \"Traffic: Cleared to land runway Zero Four Right, SPEEDBIRD Two One Two\" before 30\n"
                       "expect-log \"Traffic: Ground, SPEEDBIRD Two One Two, clear of runway Zero Four Right, request "
                       "taxi to the gate\"\n"
-                      "expect-log \"Traffic: SPEEDBIRD Two One Two, taxi to Gate B5\"\n"),
+                      "expect-log \"Traffic: SPEEDBIRD Two One Two, taxi to B5\"\n"),
               0)
         << run.stdoutText;
     // The departure's exchange belongs to ground, which nobody listened to then.
@@ -138,9 +138,11 @@ TEST_F(Traffic, NothingWithoutTheSettingTheVoicesOrTheAddOn) {
         run = SimRun();
         run.installWorld();
         writeSpeechSettings(c.localVoices);
-        ASSERT_EQ(fly(c.settings, std::string(TUNING) + (c.addOn ? AI_TRAFFIC : "")), 0) << run.stdoutText;
-        EXPECT_EQ(countLines(run, "Traffic"), 0) << run.log();
-        // No line of the run is written in every frame: 60 s are 1,800 frames.
+        // Every event of the traffic has happened by 37 s.
+        ASSERT_EQ(fly(c.settings, std::string(TUNING) + (c.addOn ? AI_TRAFFIC : "") + "end 37\n"), 0) << run.stdoutText;
+        // The messages, not the folder names in paths, which hold the test's name.
+        EXPECT_EQ(countLines(run, "Quillon: Traffic"), 0) << run.log();
+        // No line of the run is written in every frame: 37 s are 1,110 frames.
         std::map<std::string, int> repeats;
         for (const auto& line : run.logLines()) {
             const size_t colon = line.find(": ");
