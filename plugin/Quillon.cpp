@@ -195,7 +195,6 @@ void firstFlightLoopCall() {
     updateComs();
     gLastFrequency = getCurrentFrequency();
     requestMagneticVariationCheck();
-    TGManager::getInstance();
     gChatterThread = std::thread(chatterThreadBody);
     logMsg("Chatter Started");
 }

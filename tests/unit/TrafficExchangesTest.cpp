@@ -197,3 +197,35 @@ TEST_F(TrafficExchanges, QueuedLinesAreLogged) {
 }
 
 }  // namespace
+
+namespace {
+
+// The speech queue's traffic road: the decoded line goes to the radio's
+// traffic queue with its facility, not to the speech channel; a line whose
+// speech fails is simply missing.
+TEST_F(TrafficExchanges, SpokenLinesGoToTheRadioQueueWithTheirFacility) {
+    Facility facility;
+    facility.freq = TOWER;
+    VoiceManager* voices = getVoiceManager();
+    for (bool fail : {false, true}) {
+        fake(*voices, 0).fail = fail;
+        voices->addSpeech("Cleared to land runway Zero Four Right", 1, 0, false, &facility);
+        for (int i = 0; i < 2000 && voices->hasQueuedSpeech(); ++i) {
+            voices->processTextToSpeech();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(voices->hasQueuedSpeech());
+        EXPECT_FALSE(isSoundPlaying(TTS_SOURCE));
+        TrafficChatter item;
+        const bool queued = trafficChatterAudio().Consume(item);
+        EXPECT_EQ(queued, !fail);
+        if (!queued) continue;
+        EXPECT_EQ(item.pFacility, &facility);
+        ASSERT_NE(item.pWaveData, nullptr);
+        EXPECT_GT(item.pWaveData->size, 0);
+        EXPECT_FLOAT_EQ(item.pWaveData->volume, gSettings.sapiVolume);
+        freeWaveData(item.pWaveData);
+    }
+}
+
+}  // namespace
