@@ -109,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int frame = 0; frame < 3; ++frame) {
         manager->processUpdates();
         // Every aircraft moves on a phase, so that exchanges are made.
-        for (int& phase : arrays.ints["trafficglobal/ai/flight_phase"]) phase = (phase + 1) % 14 - 1;
+        for (int& phase : arrays.ints["trafficglobal/ai/flight_phase"])
+            phase = static_cast<int>((static_cast<unsigned>(phase) + 1u) % 14u) - 1;
     }
     arrays.beforeRead = nullptr;
     auto& queue = getVoiceManager()->speechQueue;

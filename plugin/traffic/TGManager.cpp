@@ -380,7 +380,10 @@ bool TGManager::positionOf(const AircraftContext& context, double& lat, double& 
     if (position >= dLatitude.size() || position >= dLongitude.size()) return false;
     lat = dLatitude[position];
     lon = dLongitude[position];
-    elevation = position < dAltitude.size() && std::isfinite(dAltitude[position]) ? dAltitude[position] : 0.0;
+    // An elevation no aircraft flies at is another plug-in's garbage, not a number to speak.
+    elevation = position < dAltitude.size() && dAltitude[position] >= -2000 && dAltitude[position] <= 40000
+                    ? dAltitude[position]
+                    : 0.0;
     return std::isfinite(lat) && std::isfinite(lon) && fabs(lat) <= 90 && fabs(lon) <= 180;
 }
 

@@ -9,7 +9,6 @@
 #include "Settings.h"
 #include "TGManager.h"
 #include "atc/Transmission.h"
-#include "common/CLocale.h"
 #include "common/Common.h"
 #include "nav/AirSpaceManager.h"
 #include "nav/Airport.h"

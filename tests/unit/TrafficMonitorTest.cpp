@@ -1,5 +1,6 @@
 // The Traffic Global monitor: the roster, phase changes, taxiing aircraft
 // near their runway, and arrays of another plug-in that cannot be trusted.
+#include <cmath>
 #include <cstring>
 
 #include "TrafficFixture.h"
@@ -226,6 +227,14 @@ TEST_F(TrafficMonitor, BrokenArraysSkipOnlyTheAircraftConcerned) {
         {"no phases at all", [&](auto& a) { a.ints[phases].clear(); }, 0},
         {"fewer latitudes", [&](auto& a) { a.bytes[lat].resize(8); }, 3},
         {"latitudes cut inside a double", [&](auto& a) { a.bytes[lat].resize(13); }, 3},
+        {"latitudes not numbers",
+         [&](auto& a) {
+             const double nan = std::nan(""), huge = 1e300;
+             memcpy(a.bytes[lat].data(), &nan, sizeof nan);
+             memcpy(a.bytes[lat].data() + 8, &huge, sizeof huge);
+             memcpy(a.bytes["trafficglobal/ai/position_elev"].data(), &huge, sizeof huge);
+         },
+         3},
         {"tails without the last zero", [&](auto& a) { a.bytes[tails].pop_back(); }, 3},
         {"one tail for three aircraft", [&](auto& a) { a.bytes[tails] = {'N', '1', 0}; }, 3},
         {"tails of no zero at all", [&](auto& a) { a.bytes[tails].assign(100000, 'x'); }, 3},
