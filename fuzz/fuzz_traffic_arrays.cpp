@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             case 1: {  // a length query that lies
                 int length = 0;
-                memcpy(&length, payload.data(), std::min(payload.size(), sizeof length));
+                if (!payload.empty()) memcpy(&length, payload.data(), std::min(payload.size(), sizeof length));
                 arrays.reportedLengths[name] = length;
                 break;
             }
