@@ -88,19 +88,18 @@ TGManager* trafficWorld() {
     return manager;
 }
 
-void finish(TGManager* manager) {
-    (void)manager;
+// The voice manager goes too: it saves its file into the scratch plug-in folder while that still exists.
+void finish() {
     TGManager::release();
     sim::withdrawTrafficGlobal();
-    auto& queue = getVoiceManager()->speechQueue;
-    while (!queue.empty()) queue.pop();
+    removeVoiceManager();
 }
 
 void BM_TrafficProcessUpdates(benchmark::State& state) {
     TGManager* manager = trafficWorld();
     if (!manager->hasVoices() || manager->activeTaxiOut.size() != TAXIING) state.SkipWithError("the world is not set up");
     for (auto _ : state) manager->processUpdates();
-    finish(manager);
+    finish();
 }
 BENCHMARK(BM_TrafficProcessUpdates)->Unit(benchmark::kMicrosecond);
 
@@ -112,7 +111,7 @@ void BM_TrafficProcessUpdatesRosterChange(benchmark::State& state) {
         std::swap(keys[AIRCRAFT - 1], keys[AIRCRAFT - 2]);
         manager->processUpdates();
     }
-    finish(manager);
+    finish();
 }
 BENCHMARK(BM_TrafficProcessUpdatesRosterChange)->Unit(benchmark::kMicrosecond);
 
@@ -134,7 +133,7 @@ void BM_TrafficRawArrayReads(benchmark::State& state) {
             benchmark::DoNotOptimize(XPLMGetDatab(ref, values.data(), 0, count * static_cast<int>(sizeof(double))));
         benchmark::ClobberMemory();
     }
-    finish(manager);
+    finish();
 }
 BENCHMARK(BM_TrafficRawArrayReads)->Unit(benchmark::kMicrosecond);
 
