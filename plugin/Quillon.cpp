@@ -29,6 +29,8 @@
 #include "panels/MsgBox.h"
 #include "atc/ATCManager.h"
 #include "speech/VoiceManager.h"
+#include "traffic/TGManager.h"
+#include "traffic/TrafficChatter.h"
 
 SoundFile gSoundFile;
 std::atomic<int> simInitialized{0};
@@ -162,6 +164,12 @@ void stopSequence() {
         {"XPluginStop: message boxes", removeMsgBoxManager},
         {"XPluginStop: airspaces", AirSpaceManager::clear},
         {"XPluginStop: libcurl", curl_global_cleanup},
+        {"XPluginStop: Traffic Global",
+         [] {
+             TGManager::release();
+             // Exchanges nobody will play any more.
+             drainTrafficAudio();
+         }},
         {"XPluginStop: log",
          [] {
              gLoaded = Loaded();
@@ -263,6 +271,7 @@ float flightLoop() {
     // Read first: the chatter thread started below must find the reader made and filled.
     SayIntentions::getInstance()->updateValues();
     if (!simInitialized) firstFlightLoopCall();
+    TGManager::getInstance()->processUpdates();
 
     std::string line;
     if (loggerQue.Consume(line) && gSettings.debugOutput) logMsg(line.c_str());

@@ -73,12 +73,16 @@ void playTrafficGlobal() {
             gSoundFile.addStatic = false;
             handOver(item.pWaveData);
             setCurrentClipName("Traffic Global");
+            if (gSettings.debugOutput) loggerQue.Produce(formatC("Traffic Global exchange started on %d", frequency));
             watchPlayback([frequency] {
                 return !canPlay() || !playEnabled || checkForAtisOnOtherRadio() || getCurrentFrequency() != frequency;
             });
             setCurrentClipName("");
             resetPause();
         } else {
+            if (gSettings.debugOutput)
+                loggerQue.Produce(formatC("Traffic Global exchange for %d dropped: the radio is on another frequency",
+                                          frequency));
             freeWaveData(item.pWaveData);
         }
         if (mustDropTraffic()) drainTrafficAudio();

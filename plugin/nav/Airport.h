@@ -129,6 +129,8 @@ public:
     float getRunwayMagneticHeading(const std::string& runwayName) const;
     std::string getRecommendedRunway() const;
     std::string getGateString() const;
+    // The name without the abbreviations controllers do not say; each word is followed by a blank.
+    std::string getCleanName() const;
     static cAirport* getClosestAirport(bool trueIcaoOnly, bool approximateDistance);
 
     // Where the aircraft is in the traffic pattern of the selected runway.

@@ -2,6 +2,8 @@
 // for the wind, the gate, the nearest airport and the traffic-pattern position.
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
+#include <strings.h>
 
 #include "Airport.h"
 #include "Settings.h"
@@ -192,3 +194,15 @@ bool cAirport::isOverhead() {
 }
 
 bool cAirport::isDecendingDeadSide() const { return getTrueAltitude() < overheadElevation - 200; }
+
+std::string cAirport::getCleanName() const {
+    static const char* const dropped[] = {"Muni", "Muni.", "Intl", "Intl.", "Co", "STN", "AFLD", "ATP", "RGNL", "c."};
+    std::istringstream words(name);
+    std::string word, clean;
+    while (words >> word) {
+        bool drop = false;
+        for (const char* abbreviation : dropped) drop = drop || strcasecmp(word.c_str(), abbreviation) == 0;
+        if (!drop) clean += word + " ";
+    }
+    return clean;
+}

@@ -22,14 +22,15 @@ const char* crewName(int speechIndex) {
 
 }  // namespace
 
-void VoiceManager::addSpeech(const std::string& text, int voiceIndex, float delay, bool translateVoiceIndex) {
+void VoiceManager::addSpeech(const std::string& text, int voiceIndex, float delay, bool translateVoiceIndex,
+                             Facility* pTrafficSpeechFacility) {
     bool noVoices;
     {
         Lock lock(m_Lock);
         noVoices = m_Voices.empty();
     }
     if (!text.empty() && !noVoices) {
-        speechQueue.emplace(text, voiceIndex, delay, translateVoiceIndex);
+        speechQueue.emplace(text, voiceIndex, delay, translateVoiceIndex, pTrafficSpeechFacility);
         return;
     }
     if (noVoices) logMsg("ERROR: There are no Text To Speech voices available");
@@ -67,8 +68,9 @@ void VoiceManager::processTextToSpeech() {
         }
     }
     if (service) {
-        // Controllers are heard over the radio; the crew's speech is cabin audio.
-        request.radio = radioVoice && request.translateVoiceIndex && request.voiceIndex >= 0;
+        // Controllers and the traffic are heard over the radio; the crew's speech is cabin audio.
+        request.radio = radioVoice && ((request.translateVoiceIndex && request.voiceIndex >= 0) ||
+                                       request.pTrafficSpeechFacility != nullptr);
         request.loadWave(service, ttsIndex);
         return;
     }

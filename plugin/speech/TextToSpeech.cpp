@@ -8,9 +8,15 @@
 #include "audio/RadioVoice.h"
 #include "audio/Sound.h"
 #include "common/Guard.h"
+#include "traffic/TrafficChatter.h"
 
-TextToSpeech::TextToSpeech(std::string text, int voiceIndex, float delay, bool translateVoiceIndex)
-    : text(std::move(text)), voiceIndex(voiceIndex), delay(delay), translateVoiceIndex(translateVoiceIndex) {}
+TextToSpeech::TextToSpeech(std::string text, int voiceIndex, float delay, bool translateVoiceIndex,
+                           Facility* pTrafficSpeechFacility)
+    : text(std::move(text)),
+      voiceIndex(voiceIndex),
+      delay(delay),
+      translateVoiceIndex(translateVoiceIndex),
+      pTrafficSpeechFacility(pTrafficSpeechFacility) {}
 
 TextToSpeech::~TextToSpeech() {
     if (!loadThread) return;
@@ -53,6 +59,8 @@ void TextToSpeech::play() {
     }
     if (!waveData) return;
     waveData->volume = gSettings.sapiVolume;
-    playSound(waveData.get(), TTS_SOURCE, false);
+    // The traffic queue owns the audio from here: no copy is needed.
+    if (pTrafficSpeechFacility) addTrafficAudio(waveData.release(), pTrafficSpeechFacility);
+    else playSound(waveData.get(), TTS_SOURCE, false);
     waveData.reset();
 }

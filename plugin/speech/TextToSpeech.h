@@ -11,6 +11,7 @@
 #include "common/Cancellation.h"
 
 class TTSBase;
+struct Facility;
 
 struct WaveDataDeleter {
     void operator()(WaveData* wave) const { freeWaveData(wave); }
@@ -19,7 +20,8 @@ struct WaveDataDeleter {
 class TextToSpeech {
 public:
     TextToSpeech() = default;
-    TextToSpeech(std::string text, int voiceIndex, float delay, bool translateVoiceIndex);
+    TextToSpeech(std::string text, int voiceIndex, float delay, bool translateVoiceIndex,
+                 Facility* pTrafficSpeechFacility = nullptr);
     // Cancels a running worker's service call or wait, joins it and frees the audio.
     ~TextToSpeech();
     TextToSpeech(const TextToSpeech&) = delete;
@@ -29,7 +31,8 @@ public:
     void loadWave(TTSBase* service, int ttsIndex);
     bool isLoading() const { return loadThread != nullptr; }
     bool isReadyToPlay() const { return loadComplete; }
-    // Simulator thread, once ready: joins the worker and plays the audio, if any, on the speech channel.
+    // Simulator thread, once ready: joins the worker and plays the audio, if any, on the speech
+    // channel, or hands it to the radio's traffic queue for Traffic Global speech.
     void play();
     // The worker's body.
     static void load(TextToSpeech* request);
@@ -38,6 +41,7 @@ public:
     int voiceIndex = -1;              // a speech index when translateVoiceIndex, else a voice index
     float delay = 0.0f;               // seconds from the start of synthesis before it may play
     bool translateVoiceIndex = true;
+    Facility* pTrafficSpeechFacility = nullptr;  // Traffic Global speech: the facility carrying it; not owned
     std::unique_ptr<WaveData, WaveDataDeleter> waveData;  // written by the worker before loadComplete
     TTSBase* ttsEngine = nullptr;     // not owned
     std::unique_ptr<std::thread> loadThread;

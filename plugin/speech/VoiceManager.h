@@ -90,7 +90,9 @@ public:
     std::string getUsageData() const;
 
     // ---- the speech queue (simulator thread) ---------------------------------
-    void addSpeech(const std::string& text, int voiceIndex, float delay, bool translateVoiceIndex);
+    // With `pTrafficSpeechFacility` the audio goes to the radio's traffic queue for that facility.
+    void addSpeech(const std::string& text, int voiceIndex, float delay, bool translateVoiceIndex,
+                   Facility* pTrafficSpeechFacility = nullptr);
     // A voice-index sample from the voices tab.
     void playSample(int voiceIndex, const std::string& text);
     bool hasQueuedSpeech() const { return !speechQueue.empty(); }
