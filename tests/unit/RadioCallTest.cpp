@@ -55,13 +55,14 @@ protected:
         return spokenCall;
     }
 
-    // Replaces the voices by one of a stand-in service, which the caller may then tune.
-    static FakeSpeech& useFakeVoice() {
+    // Adds one voice of a stand-in service, which the caller may then tune.
+    template <typename Service = FakeSpeech>
+    static Service& useFakeVoice() {
         VoiceManager* voices = getVoiceManager();
-        voices->services.push_back(std::make_unique<FakeSpeech>("Fake", 1));
+        voices->services.push_back(std::make_unique<Service>("Fake", 1));
         voices->refreshVoices();
         voices->resetSelections();
-        return static_cast<FakeSpeech&>(*voices->services.back());
+        return static_cast<Service&>(*voices->services.back());
     }
 
     // Starts `text` as the manager starts its calls.
@@ -271,6 +272,18 @@ struct StopCase {
 
 std::ostream& operator<<(std::ostream& out, const StopCase& c) { return out << c.name; }
 
+// Tells when its synthesis came back, to a clock that outlives it (the stop deletes the services).
+class TimedSpeech : public FakeSpeech {
+public:
+    using FakeSpeech::FakeSpeech;
+    bool createWaveFile(const std::string& fileName, int voiceIndex, const std::string& text) override {
+        const bool made = FakeSpeech::createWaveFile(fileName, voiceIndex, text);
+        if (returned) *returned = std::chrono::steady_clock::now();
+        return made;
+    }
+    std::atomic<std::chrono::steady_clock::time_point>* returned = nullptr;
+};
+
 class StopDuringCall : public RadioCall, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(StopDuringCall, JoinsPromptlyAndKeepsTheSettings) {
@@ -279,7 +292,9 @@ TEST_P(StopDuringCall, JoinsPromptlyAndKeepsTheSettings) {
     writePluginFile("ttsSettings.json", SPEECH_WITHOUT_LOCAL_VOICES);
     writePluginFile("Quillon.ini", settings);
     startFlight(BOSTON_GATE, 1);
-    FakeSpeech& fake = useFakeVoice();
+    std::atomic<Clock::time_point> serviceReturned{Clock::time_point()};
+    TimedSpeech& fake = useFakeVoice<TimedSpeech>();
+    fake.returned = &serviceReturned;
     fake.synthesisTime = std::chrono::milliseconds(1500);
     fake.audio = makeToneMp3(6000);
     ASSERT_FALSE(fake.audio.empty());
@@ -290,11 +305,11 @@ TEST_P(StopDuringCall, JoinsPromptlyAndKeepsTheSettings) {
     } else {
         ASSERT_TRUE(stepUntil([&] { return !fake.calls().empty(); }, 10));
     }
-    const Clock::time_point serviceReturns = fake.calls().at(0).start + fake.synthesisTime;
     const Clock::time_point stopping = Clock::now();
     stopFlight();
     const Clock::time_point stopped = Clock::now();
-    EXPECT_LT(stopped - std::max(stopping, serviceReturns), std::chrono::milliseconds(200));
+    ASSERT_NE(serviceReturned.load(), Clock::time_point()) << "the service was asked";
+    EXPECT_LT(stopped - std::max(stopping, serviceReturned.load()), std::chrono::milliseconds(200));
 
     std::string saved;
     ASSERT_TRUE(readTextFile(pluginFolder + "Quillon.ini", saved));
