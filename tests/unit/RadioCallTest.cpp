@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Settings.h"
+#include "AudioFixtures.h"
 #include "VoiceFixtures.h"
 #include "audio/Sound.h"
 #include "common/Files.h"
@@ -199,7 +200,7 @@ struct QuietCase {
     const char* text;
     bool heardOnRadio;
     bool simulatorSpeaks;  // the simulator's own speech says it
-    double minimumSeconds;
+    int64_t minimumMilliseconds;
 };
 
 std::ostream& operator<<(std::ostream& out, const QuietCase& c) { return out << c.name; }
@@ -215,11 +216,11 @@ TEST_P(QuietRadioCall, CompletesAndIsRecorded) {
     if (fake) fake->fail = c.synthesisFails;
 
     const double start = simTime();
+    const int64_t begun = getElapsedMilliSeconds();
     Transmission& call = startCall(c.type, c.text);
     ASSERT_TRUE(stepUntilComplete(call));
-    const double seconds = simTime() - start;
 
-    EXPECT_GE(seconds, c.minimumSeconds);
+    EXPECT_GE(getElapsedMilliSeconds() - begun, c.minimumMilliseconds) << "the plug-in's clock";
     EXPECT_EQ(spoken(), c.simulatorSpeaks ? std::vector<std::string>{c.text} : std::vector<std::string>{});
     EXPECT_EQ(clipsStartedBetween(start, simTime()).size(), c.heardOnRadio ? 1u : 0u);
     if (fake) {
@@ -240,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Quillon four one seven, cleared to Bangor", true, false, 0},
         // Five words at 600 ms each while the simulator speaks.
         QuietCase{"NoVoiceAtAll", false, false, false, CLEARANCE, "Quillon four one seven, contact departure",
-                  false, true, 3.0},
+                  false, true, 3000},
         QuietCase{"PilotCallWithoutAnyVoiceWhileTheUserTalks", true, false, false, TAKEOFF_REQUEST,
                   "Boston Tower, Quillon four one seven, ready", false, false, 0},
         QuietCase{"FailedSynthesis", false, true, true, CLEARANCE, "Quillon four one seven, cleared to Bangor",
@@ -261,6 +262,94 @@ TEST_F(RadioCall, AFailedSynthesisPlaysNoEarlierCallsAudio) {
     EXPECT_EQ(clipsStartedBetween(0, between).size(), 1u);
     EXPECT_TRUE(clipsStartedBetween(between, simTime()).empty());
     EXPECT_EQ(history().size(), 2u);
+}
+
+// ---- an outside voice program --------------------------------------------------
+
+// Plays the outside voice program: answers every "transmission.txt" with a WAV
+// of a tone and keeps the lines it read.
+class OutsideVoice {
+public:
+    explicit OutsideVoice(const std::string& pluginFolder)
+        : m_Text(pluginFolder + "transmission.txt"), m_Wave(pluginFolder + "transmission.wav") {
+        m_Thread = std::thread([this] {
+            while (!m_Stop) {
+                std::string line;
+                if (!readTextFile(m_Text, line) || line.empty() || line == m_LastLine) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    continue;
+                }
+                m_LastLine = line;
+                {
+                    std::lock_guard<std::mutex> lock(m_Lock);
+                    m_Lines.push_back(line);
+                }
+                audio_fixtures::writeFile(m_Wave, audio_fixtures::wavFile(1, 16, 22050, audio_fixtures::tone(22050, 50, 8000)));
+            }
+        });
+    }
+    ~OutsideVoice() {
+        m_Stop = true;
+        m_Thread.join();
+    }
+    std::vector<std::string> lines() const {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        return m_Lines;
+    }
+
+private:
+    std::string m_Text, m_Wave, m_LastLine;
+    std::atomic<bool> m_Stop{false};
+    mutable std::mutex m_Lock;
+    std::vector<std::string> m_Lines;
+    std::thread m_Thread;
+};
+
+TEST_F(RadioCall, AnOutsideVoiceProgramSpeaksEachCallAndCountsTheControllers) {
+    writePluginFile("Quillon.ini", "PLAY_CHATTER 0\nUSE_EXTERNAL_VOICE_INTEGRATION 1\n");
+    tune(GROUND);
+    startFlight(BOSTON_GATE, 4);
+    OutsideVoice voice(pluginFolder);
+    const struct {
+        TransmisionType type;
+        int frequency;
+        const char* text;
+        const char* line;
+    } calls[] = {
+        {CLEARANCE, GROUND, "Quillon four one seven, cleared to Bangor", "Controller 1::Quillon four one seven, cleared to Bangor\n"},
+        {DEPARTURE_TAXI_CLEARANCE, GROUND, "Quillon four one seven, taxi", "Controller 1::Quillon four one seven, taxi\n"},
+        {DEPARTURE_TAXI_CLEARANCE_ACKNOWLEDGE, GROUND, "Taxi, Quillon four one seven", "Pilot::Taxi, Quillon four one seven\n"},
+        {TAKEOFF_CLEARANCE, 128800, "Quillon four one seven, cleared for takeoff", "Controller 2::Quillon four one seven, cleared for takeoff\n"},
+    };
+    std::vector<std::string> expected;
+    for (const auto& c : calls) {
+        tune(c.frequency);
+        step(0.1);  // the radios are sampled
+        const double start = simTime();
+        Transmission& call = startCall(c.type, c.text);
+        ASSERT_TRUE(stepUntilComplete(call)) << c.text;
+        EXPECT_EQ(clipsStartedBetween(start, simTime()).size(), 1u) << c.text;
+        EXPECT_FALSE(fileExists(pluginFolder + "transmission.txt")) << c.text;
+        EXPECT_FALSE(fileExists(pluginFolder + "transmission.wav")) << c.text;
+        expected.push_back(c.line);
+    }
+    EXPECT_EQ(voice.lines(), expected);
+}
+
+TEST_F(RadioCall, ACallTheOutsideVoiceProgramNeverAnswersStillCompletes) {
+    writePluginFile("Quillon.ini", "PLAY_CHATTER 0\nUSE_EXTERNAL_VOICE_INTEGRATION 1\n");
+    startFlight(BOSTON_GATE, 10);  // its 30 seconds pass in 3
+    const double start = simTime();
+    const int64_t begun = getElapsedMilliSeconds();
+    Transmission& call = startCall(CLEARANCE, "Quillon four one seven, cleared to Bangor");
+    ASSERT_TRUE(stepUntilComplete(call, 60));
+    EXPECT_GE(getElapsedMilliSeconds() - begun, 30000) << "the plug-in's clock";
+    EXPECT_TRUE(clipsStartedBetween(start, simTime()).empty());
+    EXPECT_FALSE(fileExists(pluginFolder + "transmission.txt"));
+    step(0.5);  // the worker's line is written by the flight loop
+    EXPECT_TRUE(logged("ERROR: The external voice system failed to create a WAV file for the text: "
+                       "Quillon four one seven, cleared to Bangor"));
+    EXPECT_EQ(history().size(), 1u);
 }
 
 // ---- stopping while a call is under way ----------------------------------------
