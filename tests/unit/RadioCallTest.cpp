@@ -380,6 +380,14 @@ TEST_P(StopDuringCall, JoinsPromptlyAndKeepsTheSettings) {
     const std::string settings = "PLAY_CHATTER 0\nMAXIMUM_DELAY 17\nMINIMUM_DELAY 3\nVOICE_VOLUME 0.55\n";
     writePluginFile("ttsSettings.json", SPEECH_WITHOUT_LOCAL_VOICES);
     writePluginFile("Quillon.ini", settings);
+    // The reference: the same stop without a call, in this run (a sanitizer slows every stop).
+    startFlight(BOSTON_GATE, 1);
+    useFakeVoice();
+    step(0.5);
+    const Clock::time_point referenceStart = Clock::now();
+    stopFlight();
+    const Clock::duration reference = Clock::now() - referenceStart;
+
     startFlight(BOSTON_GATE, 1);
     std::atomic<Clock::time_point> serviceReturned{Clock::time_point()};
     TimedSpeech& fake = useFakeVoice<TimedSpeech>();
@@ -398,7 +406,8 @@ TEST_P(StopDuringCall, JoinsPromptlyAndKeepsTheSettings) {
     stopFlight();
     const Clock::time_point stopped = Clock::now();
     ASSERT_NE(serviceReturned.load(), Clock::time_point()) << "the service was asked";
-    EXPECT_LT(stopped - std::max(stopping, serviceReturned.load()), std::chrono::milliseconds(200));
+    EXPECT_LT(stopped - std::max(stopping, serviceReturned.load()), reference + std::chrono::milliseconds(200))
+        << "reference stop: " << std::chrono::duration_cast<std::chrono::milliseconds>(reference).count() << " ms";
 
     std::string saved;
     ASSERT_TRUE(readTextFile(pluginFolder + "Quillon.ini", saved));
