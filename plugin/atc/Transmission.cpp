@@ -51,10 +51,13 @@ Transmission& Transmission::operator=(const Transmission& other) {
     m_fss = other.m_fss;
     playWave = other.playWave.load();
     lastTransmissionTime = other.lastTransmissionTime.load();
-    millisecondDelay = other.millisecondDelay;
+    millisecondDelay = other.millisecondDelay.load();
     m_TransmissionFrequency = other.m_TransmissionFrequency;
     ATCTransmission = other.ATCTransmission;
-    audioPath = other.audioPath;
+    {
+        std::lock_guard<std::mutex> lock(other.m_AudioPathLock);
+        audioPath = other.audioPath;
+    }
     m_ExternalVoiceTextFile = other.m_ExternalVoiceTextFile;
     m_ExternalVoiceWaveFile = other.m_ExternalVoiceWaveFile;
     return *this;
@@ -67,7 +70,7 @@ void Transmission::clear() {
     m_type = NO_TRANSMISSION;
     m_Complete = m_Active = m_allowAtisChange = m_fss = playWave = m_ShowApproachDepartureOptions = false;
     m_text.clear();
-    audioPath.clear();
+    setAudioPath("");
     m_TransmissionRunwayType = NONE;
     millisecondDelay = 0;
 }
@@ -148,6 +151,11 @@ bool Transmission::pause(int64_t milliseconds) const {
     return false;
 }
 
+void Transmission::setAudioPath(const std::string& path) {
+    std::lock_guard<std::mutex> lock(m_AudioPathLock);
+    audioPath = path;
+}
+
 void Transmission::playOnRadio() {
     if (m_pCancel->isCancelled()) return;
     radio::offer(*this);
@@ -166,8 +174,9 @@ void Transmission::speechWorker(ATCManager* history, VoiceManager* voices, bool 
             doExternalVoice(*history);
         } else if (voicesAvailable) {
             if (millisecondDelay > 0 && !pause(millisecondDelay)) return;
-            audioPath = voices->speak(ATCTransmission, m_text);
-            if (audioPath.empty()) {
+            const std::string path = voices->speak(ATCTransmission, m_text);
+            setAudioPath(path);
+            if (path.empty()) {
                 sLogMsg("ERROR: No speech could be made for the transmission: %s", m_text.c_str());
             } else {
                 playOnRadio();
@@ -231,7 +240,7 @@ void Transmission::doExternalVoice(ATCManager& manager) {
     const bool settled = pause(POLL_MS);
     std::remove(m_ExternalVoiceTextFile.c_str());
     if (settled) {
-        audioPath = m_ExternalVoiceWaveFile;
+        setAudioPath(m_ExternalVoiceWaveFile);
         playOnRadio();
     }
     std::remove(m_ExternalVoiceWaveFile.c_str());

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -133,10 +134,10 @@ public:
     bool m_fss = false;
     std::atomic<bool> playWave{false};  // set by the worker, cleared by the chatter thread
     std::atomic<int64_t> lastTransmissionTime{0};
-    int millisecondDelay = 0;
+    std::atomic<int> millisecondDelay{0};  // cleared by the worker
     int m_TransmissionFrequency = 0;
     bool ATCTransmission = false;
-    std::string audioPath;
+    std::string audioPath;  // written by the worker under m_AudioPathLock
     static constexpr int MaxTransmissionHistory = 15;
     std::string m_ExternalVoiceTextFile;
     std::string m_ExternalVoiceWaveFile;
@@ -209,6 +210,9 @@ private:
     // Sleeps `milliseconds` of plug-in time; false when the call was cancelled meanwhile.
     bool pause(int64_t milliseconds) const;
 
-    std::thread* m_pTimer = nullptr;  // the speech worker of this call
+    void setAudioPath(const std::string& path);
+
+    mutable std::mutex m_AudioPathLock;  // a copy may be taken while the worker runs
+    std::thread* m_pTimer = nullptr;     // the speech worker of this call
     std::unique_ptr<Cancellation> m_pCancel;  // ends the worker's waits early
 };

@@ -3,7 +3,9 @@
 // points, so the chatter thread, the speech workers and the sound output run
 // for real; frames are paced like simhost's loop, in real time or faster by
 // the time scale, which the plug-in's clock follows (QUILLON_TIME_SCALE), and
-// the random draws replay from a seed (QUILLON_RANDOM_SEED). The simulator
+// the random draws replay from a seed (QUILLON_RANDOM_SEED). Frames never run
+// ahead of the scaled clock but may fall behind it at large scales, so waits of
+// the plug-in are measured on its own clock (getElapsedMilliSeconds). The simulator
 // folder holds the built plug-in folder and the demo world; the sound events,
 // "spoken.txt" and, once the plug-in has stopped, the recording "radio.wav"
 // are written to `outputFolder` as simhost writes them.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Settings.h"
+#include "AudioFixtures.h"
 #include "VoiceFixtures.h"
 #include "audio/Sound.h"
 #include "common/Files.h"
@@ -55,13 +56,14 @@ protected:
         return spokenCall;
     }
 
-    // Replaces the voices by one of a stand-in service, which the caller may then tune.
-    static FakeSpeech& useFakeVoice() {
+    // Adds one voice of a stand-in service, which the caller may then tune.
+    template <typename Service = FakeSpeech>
+    static Service& useFakeVoice() {
         VoiceManager* voices = getVoiceManager();
-        voices->services.push_back(std::make_unique<FakeSpeech>("Fake", 1));
+        voices->services.push_back(std::make_unique<Service>("Fake", 1));
         voices->refreshVoices();
         voices->resetSelections();
-        return static_cast<FakeSpeech&>(*voices->services.back());
+        return static_cast<Service&>(*voices->services.back());
     }
 
     // Starts `text` as the manager starts its calls.
@@ -198,7 +200,7 @@ struct QuietCase {
     const char* text;
     bool heardOnRadio;
     bool simulatorSpeaks;  // the simulator's own speech says it
-    double minimumSeconds;
+    int64_t minimumMilliseconds;
 };
 
 std::ostream& operator<<(std::ostream& out, const QuietCase& c) { return out << c.name; }
@@ -214,11 +216,11 @@ TEST_P(QuietRadioCall, CompletesAndIsRecorded) {
     if (fake) fake->fail = c.synthesisFails;
 
     const double start = simTime();
+    const int64_t begun = getElapsedMilliSeconds();
     Transmission& call = startCall(c.type, c.text);
     ASSERT_TRUE(stepUntilComplete(call));
-    const double seconds = simTime() - start;
 
-    EXPECT_GE(seconds, c.minimumSeconds);
+    EXPECT_GE(getElapsedMilliSeconds() - begun, c.minimumMilliseconds) << "the plug-in's clock";
     EXPECT_EQ(spoken(), c.simulatorSpeaks ? std::vector<std::string>{c.text} : std::vector<std::string>{});
     EXPECT_EQ(clipsStartedBetween(start, simTime()).size(), c.heardOnRadio ? 1u : 0u);
     if (fake) {
@@ -239,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Quillon four one seven, cleared to Bangor", true, false, 0},
         // Five words at 600 ms each while the simulator speaks.
         QuietCase{"NoVoiceAtAll", false, false, false, CLEARANCE, "Quillon four one seven, contact departure",
-                  false, true, 3.0},
+                  false, true, 3000},
         QuietCase{"PilotCallWithoutAnyVoiceWhileTheUserTalks", true, false, false, TAKEOFF_REQUEST,
                   "Boston Tower, Quillon four one seven, ready", false, false, 0},
         QuietCase{"FailedSynthesis", false, true, true, CLEARANCE, "Quillon four one seven, cleared to Bangor",
@@ -262,6 +264,94 @@ TEST_F(RadioCall, AFailedSynthesisPlaysNoEarlierCallsAudio) {
     EXPECT_EQ(history().size(), 2u);
 }
 
+// ---- an outside voice program --------------------------------------------------
+
+// Plays the outside voice program: answers every "transmission.txt" with a WAV
+// of a tone and keeps the lines it read.
+class OutsideVoice {
+public:
+    explicit OutsideVoice(const std::string& pluginFolder)
+        : m_Text(pluginFolder + "transmission.txt"), m_Wave(pluginFolder + "transmission.wav") {
+        m_Thread = std::thread([this] {
+            while (!m_Stop) {
+                std::string line;
+                if (!readTextFile(m_Text, line) || line.empty() || line == m_LastLine) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    continue;
+                }
+                m_LastLine = line;
+                {
+                    std::lock_guard<std::mutex> lock(m_Lock);
+                    m_Lines.push_back(line);
+                }
+                audio_fixtures::writeFile(m_Wave, audio_fixtures::wavFile(1, 16, 22050, audio_fixtures::tone(22050, 50, 8000)));
+            }
+        });
+    }
+    ~OutsideVoice() {
+        m_Stop = true;
+        m_Thread.join();
+    }
+    std::vector<std::string> lines() const {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        return m_Lines;
+    }
+
+private:
+    std::string m_Text, m_Wave, m_LastLine;
+    std::atomic<bool> m_Stop{false};
+    mutable std::mutex m_Lock;
+    std::vector<std::string> m_Lines;
+    std::thread m_Thread;
+};
+
+TEST_F(RadioCall, AnOutsideVoiceProgramSpeaksEachCallAndCountsTheControllers) {
+    writePluginFile("Quillon.ini", "PLAY_CHATTER 0\nUSE_EXTERNAL_VOICE_INTEGRATION 1\n");
+    tune(GROUND);
+    startFlight(BOSTON_GATE, 4);
+    OutsideVoice voice(pluginFolder);
+    const struct {
+        TransmisionType type;
+        int frequency;
+        const char* text;
+        const char* line;
+    } calls[] = {
+        {CLEARANCE, GROUND, "Quillon four one seven, cleared to Bangor", "Controller 1::Quillon four one seven, cleared to Bangor\n"},
+        {DEPARTURE_TAXI_CLEARANCE, GROUND, "Quillon four one seven, taxi", "Controller 1::Quillon four one seven, taxi\n"},
+        {DEPARTURE_TAXI_CLEARANCE_ACKNOWLEDGE, GROUND, "Taxi, Quillon four one seven", "Pilot::Taxi, Quillon four one seven\n"},
+        {TAKEOFF_CLEARANCE, 128800, "Quillon four one seven, cleared for takeoff", "Controller 2::Quillon four one seven, cleared for takeoff\n"},
+    };
+    std::vector<std::string> expected;
+    for (const auto& c : calls) {
+        tune(c.frequency);
+        step(0.1);  // the radios are sampled
+        const double start = simTime();
+        Transmission& call = startCall(c.type, c.text);
+        ASSERT_TRUE(stepUntilComplete(call)) << c.text;
+        EXPECT_EQ(clipsStartedBetween(start, simTime()).size(), 1u) << c.text;
+        EXPECT_FALSE(fileExists(pluginFolder + "transmission.txt")) << c.text;
+        EXPECT_FALSE(fileExists(pluginFolder + "transmission.wav")) << c.text;
+        expected.push_back(c.line);
+    }
+    EXPECT_EQ(voice.lines(), expected);
+}
+
+TEST_F(RadioCall, ACallTheOutsideVoiceProgramNeverAnswersStillCompletes) {
+    writePluginFile("Quillon.ini", "PLAY_CHATTER 0\nUSE_EXTERNAL_VOICE_INTEGRATION 1\n");
+    startFlight(BOSTON_GATE, 10);  // its 30 seconds pass in 3
+    const double start = simTime();
+    const int64_t begun = getElapsedMilliSeconds();
+    Transmission& call = startCall(CLEARANCE, "Quillon four one seven, cleared to Bangor");
+    ASSERT_TRUE(stepUntilComplete(call, 60));
+    EXPECT_GE(getElapsedMilliSeconds() - begun, 30000) << "the plug-in's clock";
+    EXPECT_TRUE(clipsStartedBetween(start, simTime()).empty());
+    EXPECT_FALSE(fileExists(pluginFolder + "transmission.txt"));
+    step(0.5);  // the worker's line is written by the flight loop
+    EXPECT_TRUE(logged("ERROR: The external voice system failed to create a WAV file for the text: "
+                       "Quillon four one seven, cleared to Bangor"));
+    EXPECT_EQ(history().size(), 1u);
+}
+
 // ---- stopping while a call is under way ----------------------------------------
 
 struct StopCase {
@@ -271,6 +361,18 @@ struct StopCase {
 
 std::ostream& operator<<(std::ostream& out, const StopCase& c) { return out << c.name; }
 
+// Tells when its synthesis came back, to a clock that outlives it (the stop deletes the services).
+class TimedSpeech : public FakeSpeech {
+public:
+    using FakeSpeech::FakeSpeech;
+    bool createWaveFile(const std::string& fileName, int voiceIndex, const std::string& text) override {
+        const bool made = FakeSpeech::createWaveFile(fileName, voiceIndex, text);
+        if (returned) *returned = std::chrono::steady_clock::now();
+        return made;
+    }
+    std::atomic<std::chrono::steady_clock::time_point>* returned = nullptr;
+};
+
 class StopDuringCall : public RadioCall, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(StopDuringCall, JoinsPromptlyAndKeepsTheSettings) {
@@ -278,8 +380,18 @@ TEST_P(StopDuringCall, JoinsPromptlyAndKeepsTheSettings) {
     const std::string settings = "PLAY_CHATTER 0\nMAXIMUM_DELAY 17\nMINIMUM_DELAY 3\nVOICE_VOLUME 0.55\n";
     writePluginFile("ttsSettings.json", SPEECH_WITHOUT_LOCAL_VOICES);
     writePluginFile("Quillon.ini", settings);
+    // The reference: the same stop without a call, in this run (a sanitizer slows every stop).
     startFlight(BOSTON_GATE, 1);
-    FakeSpeech& fake = useFakeVoice();
+    useFakeVoice();
+    step(0.5);
+    const Clock::time_point referenceStart = Clock::now();
+    stopFlight();
+    const Clock::duration reference = Clock::now() - referenceStart;
+
+    startFlight(BOSTON_GATE, 1);
+    std::atomic<Clock::time_point> serviceReturned{Clock::time_point()};
+    TimedSpeech& fake = useFakeVoice<TimedSpeech>();
+    fake.returned = &serviceReturned;
     fake.synthesisTime = std::chrono::milliseconds(1500);
     fake.audio = makeToneMp3(6000);
     ASSERT_FALSE(fake.audio.empty());
@@ -290,11 +402,12 @@ TEST_P(StopDuringCall, JoinsPromptlyAndKeepsTheSettings) {
     } else {
         ASSERT_TRUE(stepUntil([&] { return !fake.calls().empty(); }, 10));
     }
-    const Clock::time_point serviceReturns = fake.calls().at(0).start + fake.synthesisTime;
     const Clock::time_point stopping = Clock::now();
     stopFlight();
     const Clock::time_point stopped = Clock::now();
-    EXPECT_LT(stopped - std::max(stopping, serviceReturns), std::chrono::milliseconds(200));
+    ASSERT_NE(serviceReturned.load(), Clock::time_point()) << "the service was asked";
+    EXPECT_LT(stopped - std::max(stopping, serviceReturned.load()), reference + std::chrono::milliseconds(200))
+        << "reference stop: " << std::chrono::duration_cast<std::chrono::milliseconds>(reference).count() << " ms";
 
     std::string saved;
     ASSERT_TRUE(readTextFile(pluginFolder + "Quillon.ini", saved));
