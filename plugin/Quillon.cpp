@@ -27,6 +27,7 @@
 #include "nav/Facility.h"
 #include "nav/RegionMap.h"
 #include "panels/MsgBox.h"
+#include "panels/UiManager.h"
 #include "atc/ATCManager.h"
 #include "speech/VoiceManager.h"
 
@@ -159,7 +160,7 @@ void stopSequence() {
         {"XPluginStop: ATC manager", ATCManager::removeInstance},
         {"XPluginStop: voice manager", removeVoiceManager},
         {"XPluginStop: region map", RegionMapManager::removeInstance},
-        {"XPluginStop: message boxes", removeMsgBoxManager},
+        {"XPluginStop: windows", UiManager::removeInstance},
         {"XPluginStop: airspaces", AirSpaceManager::clear},
         {"XPluginStop: libcurl", curl_global_cleanup},
         {"XPluginStop: log",
@@ -279,6 +280,7 @@ float flightLoop() {
     sampleSimulatorFlags();
     updateSoundState();
     soundHandOff();
+    UiManager::getInstance()->checkWindows();
     RegionMapManager::getInstance()->checkRegion();
     warnAboutSayIntentions();
     getVoiceManager()->processTextToSpeech();
