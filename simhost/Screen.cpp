@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
@@ -192,7 +193,25 @@ bool writeScreenshot(const std::string& path, const std::string& windowTitle, st
 }
 
 namespace {
+
+// The simulator ships Roboto in its fonts folder; so does this one, from
+// Debian's fonts-roboto-unhinted, unless the folder has its own.
+constexpr const char* kRobotoSource = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf";
+
+void provideFonts() {
+    if (Sim::get().flag("no-fonts")) return;
+    const std::filesystem::path fonts = Sim::get().simFolder + "Resources/fonts";
+    std::error_code error;
+    if (std::filesystem::exists(fonts / "Roboto-Regular.ttf", error)) return;
+    std::filesystem::create_directories(fonts, error);
+    std::filesystem::copy_file(kRobotoSource, fonts / "Roboto-Regular.ttf", error);
+    if (error) fprintf(stderr, "simhost: no Roboto font for the simulator's fonts folder: %s\n", error.message().c_str());
+}
+
 Registrar registrar([] {
+    registerStartHook(provideFonts);
+    registerOption({"--no-fonts", "", "leave the simulator's fonts folder without Roboto",
+                    [](const std::string&) { Sim::get().flags["no-fonts"] = "1"; }});
     registerFrameHook(60, drawScreen);
     registerOption({"--screen", "<width>x<height>", "the size of each monitor in pixels (default 1920x1080)",
                     [](const std::string& value) {
