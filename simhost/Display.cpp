@@ -30,6 +30,8 @@ Window* findWindowByTitle(const std::string& title) {
     auto& list = windows();
     for (auto it = list.rbegin(); it != list.rend(); ++it)
         if ((*it)->visible && (*it)->title == title) return it->get();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if ((*it)->visible && (*it)->title.find(title) != std::string::npos) return it->get();
     return nullptr;
 }
 
@@ -51,6 +53,14 @@ Registrar registrar([] {
                       if (args.size() != 1 || (args[0] != "on" && args[0] != "off"))
                           throw std::runtime_error("usage: vr on|off");
                       setDataRef("sim/graphics/VR/enabled", -1, {args[0] == "on" ? "1" : "0"});
+                  }});
+    registerStep({"expect-window", "expect-window \"<title>\" shown|gone: whether a window of that title is visible",
+                  [](const Args& args) {
+                      if (args.size() != 2 || (args[1] != "shown" && args[1] != "gone"))
+                          throw std::runtime_error("usage: expect-window \"<title>\" shown|gone");
+                      const bool shown = findWindowByTitle(args[0]) != nullptr;
+                      if (shown != (args[1] == "shown"))
+                          Sim::get().fail("window \"" + args[0] + "\" is " + (shown ? "shown" : "not shown"));
                   }});
 });
 }  // namespace

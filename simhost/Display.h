@@ -22,7 +22,8 @@ struct Window {
 // Front-most last.
 std::vector<std::unique_ptr<Window>>& windows();
 Window* findWindow(XPLMWindowID id);
-// The visible window of that title (the last created of them), or null.
+// The visible window of that title (the last created of them), else one whose
+// title contains it; null when there is none.
 Window* findWindowByTitle(const std::string& title);
 
 // The desktop: `monitorCount` monitors of this size side by side, in boxels

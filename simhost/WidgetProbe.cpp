@@ -31,17 +31,13 @@ Registrar registrar([] { registerSymbol("SimhostWidgetProbe", reinterpret_cast<v
 }  // namespace
 
 const ProbedWidget* findProbedWidget(const std::string& window, const std::string& label) {
-    if (!findWindowByTitle(window)) return nullptr;
-    auto found = probed().find(window);
+    const Window* shown = findWindowByTitle(window);
+    if (!shown) return nullptr;
+    auto found = probed().find(shown->title);
     if (found == probed().end()) return nullptr;
     for (const ProbedWidget& widget : found->second)
         if (widget.label == label || visiblePart(widget.label) == label) return &widget;
     return nullptr;
-}
-
-std::vector<ProbedWidget> probedWidgets(const std::string& window) {
-    auto found = probed().find(window);
-    return found == probed().end() ? std::vector<ProbedWidget>{} : found->second;
 }
 
 }  // namespace sim

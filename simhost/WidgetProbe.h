@@ -16,6 +16,5 @@ struct ProbedWidget {
 // The widget whose label, or whose label's visible part before "##", is
 // `label`, in the visible window of that title; null when there is none.
 const ProbedWidget* findProbedWidget(const std::string& window, const std::string& label);
-std::vector<ProbedWidget> probedWidgets(const std::string& window);
 
 }  // namespace sim
