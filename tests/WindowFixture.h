@@ -23,6 +23,7 @@ class WindowTest : public HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
+        getSettings();  // read once, so that the record below is the one the windows use
         gSettings = Settings();
         installFont();
         sim::screenLayout() = sim::ScreenLayout();
