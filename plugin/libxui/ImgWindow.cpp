@@ -11,6 +11,7 @@
 #include "WidgetProbe.h"
 #include "common/Common.h"
 #include "common/Guard.h"
+#include "common/clipboard_linux.h"
 #include "host/XplmData.h"
 #include "host/XplmGraphics.h"
 
@@ -133,6 +134,13 @@ void ImgWindow::init() {
     io.LogFilename = nullptr;
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     for (const auto& entry : kKeyMap) io.KeyMap[entry.key] = entry.virtualKey;
+    // Text fields copy to and paste from the desktop's clipboard.
+    io.GetClipboardTextFn = [](void*) -> const char* {
+        static std::string text;
+        text = getClipboard();
+        return text.c_str();
+    };
+    io.SetClipboardTextFn = [](void*, const char* text) { setClipboard(text ? text : ""); };
     ImGui::GetStyle().WindowRounding = 0;
     mImGuiContext->TestEngineHookItems = isWidgetProbeOn();
     configureImguiContext();
