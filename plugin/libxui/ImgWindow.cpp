@@ -132,7 +132,6 @@ void ImgWindow::init() {
     // Window state lives in Quillon.ini, never in an imgui.ini in the simulator's folder.
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     for (const auto& entry : kKeyMap) io.KeyMap[entry.key] = entry.virtualKey;
     // Text fields copy to and paste from the desktop's clipboard.
     io.GetClipboardTextFn = [](void*) -> const char* {
@@ -235,7 +234,8 @@ ImDrawData* ImgWindow::buildFrame() {
     try {
         ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
         ImGui::SetNextWindowSize(io.DisplaySize, ImGuiCond_Always);
-        ImGui::Begin(mWindowTitle.c_str(), &stayOpen, windowFlags);
+        // ImGui needs a name; an untitled window still gets one.
+        ImGui::Begin(mWindowTitle.empty() ? "##untitled" : mWindowTitle.c_str(), &stayOpen, windowFlags);
         buildInterface();
         ImGui::End();
         ImGui::Render();
