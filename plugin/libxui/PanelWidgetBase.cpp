@@ -49,8 +49,7 @@ void PanelWidgetBase::onHide() {
 }
 
 bool PanelWidgetBase::preBuild() {
-    poppedOutNow = XPLMWindowIsPoppedOut(getWindowID()) != 0;
-    if (poppedOutNow) wasPoppedOut = true;
+    if (XPLMWindowIsPoppedOut(getWindowID())) wasPoppedOut = true;
     if (!translucentWindow) return true;
     if (!stayOpen) {
         SetVisible(false);

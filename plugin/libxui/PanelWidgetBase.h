@@ -36,6 +36,5 @@ protected:
     bool translucentWindow = false;
     int orginalWidth = 0, orginalHeight = 0;
     bool wasPoppedOut = false;
-    bool poppedOutNow = false;
     ImFont* smallFont = nullptr;
 };

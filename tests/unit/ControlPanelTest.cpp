@@ -148,4 +148,51 @@ TEST_F(ControlPanel, TheComChoiceChangesTheRadioListenedTo) {
     EXPECT_EQ(getCurrentFrequency(), radios.com1Freq);
 }
 
+// The share of a widget's pixels that are mostly red, mostly green or mostly yellow.
+struct Colours {
+    int red = 0, green = 0, yellow = 0;
+};
+
+Colours coloursIn(const sim::ProbedWidget& widget) {
+    Colours colours;
+    for (int y = widget.bottom; y < widget.top; ++y)
+        for (int x = widget.left; x < widget.right; ++x) {
+            const uint32_t pixel = sim::screenPixel(x, y);
+            const int r = static_cast<int>(pixel >> 24), g = static_cast<int>((pixel >> 16) & 0xff),
+                      b = static_cast<int>((pixel >> 8) & 0xff);
+            if (r > 180 && g < 110 && b < 110) ++colours.red;
+            if (g > 180 && r < 110 && b < 110) ++colours.green;
+            if (r > 180 && g > 180 && b < 90) ++colours.yellow;
+        }
+    return colours;
+}
+
+TEST_F(ControlPanel, TheComLabelsAreGreenWhenTheRadioIsUsableAndRedWhenNot) {
+    struct Case {
+        const char* what;
+        bool radioPower;
+        const char* busVolts;
+        bool green, red;
+    } cases[] = {
+        {"power watched, radio on", true, "28", true, false},
+        {"power watched, radio off", true, "0", false, true},
+        {"nothing watched", false, "0", false, false},
+    };
+    initSimState();
+    updateComs();
+    const Radios radios = getRadios();
+    char label[32];
+    snprintf(label, sizeof label, "COM1 (%7.3f)", radios.com1Freq / 1000.0);
+    for (const Case& c : cases) {
+        gSettings.radioPower = c.radioPower;
+        sim::setDataRef("sim/cockpit2/electrical/bus_volts", 0, {c.busVolts});
+        updateRadioPower();
+        if (!ControlPanelWidget::getInstance()) openPanel();
+        runFrames(3);
+        const Colours colours = coloursIn(widget(kPanel, label));
+        EXPECT_EQ(colours.green > 20, c.green) << c.what;
+        EXPECT_EQ(colours.red > 20, c.red) << c.what;
+    }
+}
+
 }  // namespace
