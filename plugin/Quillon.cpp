@@ -27,6 +27,7 @@
 #include "nav/Facility.h"
 #include "nav/RegionMap.h"
 #include "panels/MsgBox.h"
+#include "panels/UiManager.h"
 #include "atc/ATCManager.h"
 #include "speech/VoiceManager.h"
 #include "traffic/TGManager.h"
@@ -161,7 +162,7 @@ void stopSequence() {
         {"XPluginStop: ATC manager", ATCManager::removeInstance},
         {"XPluginStop: voice manager", removeVoiceManager},
         {"XPluginStop: region map", RegionMapManager::removeInstance},
-        {"XPluginStop: message boxes", removeMsgBoxManager},
+        {"XPluginStop: windows", UiManager::removeInstance},
         {"XPluginStop: airspaces", AirSpaceManager::clear},
         {"XPluginStop: libcurl", curl_global_cleanup},
         {"XPluginStop: Traffic Global",
@@ -288,6 +289,7 @@ float flightLoop() {
     sampleSimulatorFlags();
     updateSoundState();
     soundHandOff();
+    UiManager::getInstance()->checkWindows();
     ATCManager::getInstance()->processPhase();
     RegionMapManager::getInstance()->checkRegion();
     warnAboutSayIntentions();

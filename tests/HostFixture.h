@@ -12,6 +12,7 @@
 #include "FlightPath.h"
 #include "Sim.h"
 #include "common/Common.h"
+#include "panels/UiManager.h"
 
 class HostTest : public ::testing::Test {
 protected:
@@ -25,6 +26,8 @@ protected:
         pluginFolder = simFolder + "Resources/plugins/Quillon/";
         std::filesystem::create_directories(pluginFolder + "lin_x64");
         sim::adoptSimulatorThread();
+        // Windows a test left open would draw with its datarefs, which go now.
+        UiManager::removeInstance();
         sim::Sim& host = sim::Sim::get();
         host.simFolder = simFolder;
         host.outputFolder = simFolder + "Output/";
