@@ -24,6 +24,8 @@ ATCManager* ATCManager::getInstance() {
     return gInstance;
 }
 
+ATCManager* ATCManager::findInstance() { return gInstance; }
+
 void ATCManager::removeInstance() {
     delete gInstance;
     gInstance = nullptr;

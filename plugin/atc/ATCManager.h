@@ -107,6 +107,8 @@ public:
     // Creates the manager on first use (reading the aliases and resetting the flight).
     static ATCManager* getInstance();
     static void removeInstance();  // writes the aliases
+    // The manager when it exists, without creating it.
+    static ATCManager* findInstance();
     // The alias of a procedure key, or "" when there is none or no manager yet.
     static std::string aliasFor(const std::string& key);
 

@@ -4,6 +4,7 @@
 
 #include "SimState.h"
 #include "VoiceManager.h"
+#include "atc/ATCManager.h"
 #include "audio/FmodManager.h"
 #include "audio/Sound.h"
 #include "common/Common.h"
@@ -29,7 +30,10 @@ void VoiceManager::addSpeech(const std::string& text, int voiceIndex, float dela
         noVoices = m_Voices.empty();
     }
     if (!text.empty() && !noVoices) {
-        speechQueue.emplace(text, voiceIndex, delay, translateVoiceIndex);
+        TextToSpeech filled(text, voiceIndex, delay, translateVoiceIndex);
+        filled.doFlightPlanReplacements(ATCManager::findInstance());
+        // A text of placeholders only, all empty, has nothing to say.
+        if (!filled.text.empty()) speechQueue.emplace(filled.text, voiceIndex, delay, translateVoiceIndex);
         return;
     }
     if (noVoices) logMsg("ERROR: There are no Text To Speech voices available");
