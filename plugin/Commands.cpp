@@ -97,7 +97,10 @@ void carryOut(intptr_t index, int64_t pressMilliseconds) {
     (void)pressMilliseconds;
 }
 
-// Acts at the end of a press; always lets other handlers see the command.
+void* refconOf(int index) { return reinterpret_cast<void*>(static_cast<intptr_t>(index)); }
+
+}  // namespace
+
 int quillonCommandHandler(XPLMCommandRef, XPLMCommandPhase phase, void* refcon) {
     if (phase == xplm_CommandBegin) gPressStart = getElapsedMilliSeconds();
     if (phase == xplm_CommandEnd)
@@ -106,10 +109,6 @@ int quillonCommandHandler(XPLMCommandRef, XPLMCommandPhase phase, void* refcon) 
         });
     return 1;
 }
-
-void* refconOf(int index) { return reinterpret_cast<void*>(static_cast<intptr_t>(index)); }
-
-}  // namespace
 
 void registerCommands() {
     for (int n = 1; n <= QUEUE_ANNOUNCEMENT_20 - QUEUE_ANNOUNCEMENT_1 + 1; ++n) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "host/XplmTypes.h"
+
 // In a namespace of their own: two of the names are also radio-call types.
 namespace cmd {
 enum commands {
@@ -44,6 +46,9 @@ enum commands {
 
 void registerCommands();
 void unregisterCommands();
+// The one handler: carries out the command numbered `refcon` when a press
+// ends; other numbers do nothing. Always 1, so other handlers still run.
+int quillonCommandHandler(XPLMCommandRef command, XPLMCommandPhase phase, void* refcon);
 
 // The controller that follows or precedes `controller` in the order of an IFR
 // flight: clearance, ground, tower, departure, center, approach, destination
