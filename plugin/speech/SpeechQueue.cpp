@@ -2,6 +2,7 @@
 // one request at a time, and Zuruvo ZEV's calls, synthesised for the radio.
 #include <cstdio>
 
+#include "Settings.h"
 #include "SimState.h"
 #include "VoiceManager.h"
 #include "atc/ATCManager.h"
@@ -66,8 +67,10 @@ void VoiceManager::processTextToSpeech() {
             sMsgBox("ERROR", "The crew type, %s, has not been assigned to a voice", crewName(request.voiceIndex));
         // An index kept from before the list was rebuilt may point past its end.
         if (voiceIndex >= 0 && voiceIndex < static_cast<int>(m_Voices.size())) {
-            service = m_Voices[static_cast<size_t>(voiceIndex)].pTTSEngine;
-            ttsIndex = m_Voices[static_cast<size_t>(voiceIndex)].ttsIndex;
+            const Voice& voice = m_Voices[static_cast<size_t>(voiceIndex)];
+            service = voice.pTTSEngine;
+            ttsIndex = voice.ttsIndex;
+            if (gSettings.debugOutput) sLogMsg("Speech queue: %s speaks \"%s\"", voice.m_Name.c_str(), request.text.c_str());
         }
     }
     if (service) {
