@@ -30,6 +30,7 @@
 #include "nav/Facility.h"
 #include "nav/RegionMap.h"
 #include "panels/MsgBox.h"
+#include "panels/UiManager.h"
 #include "atc/ATCManager.h"
 #include "speech/VoiceManager.h"
 #include "ui.h"
@@ -169,7 +170,7 @@ void stopSequence() {
         {"XPluginStop: ATC manager", ATCManager::removeInstance},
         {"XPluginStop: voice manager", removeVoiceManager},
         {"XPluginStop: region map", RegionMapManager::removeInstance},
-        {"XPluginStop: message boxes", removeMsgBoxManager},
+        {"XPluginStop: windows", UiManager::removeInstance},
         {"XPluginStop: airspaces", AirSpaceManager::clear},
         {"XPluginStop: libcurl", curl_global_cleanup},
         {"XPluginStop: log",
@@ -291,6 +292,7 @@ float flightLoop() {
     sampleSimulatorFlags();
     updateSoundState();
     soundHandOff();
+    UiManager::getInstance()->checkWindows();
     RegionMapManager::getInstance()->checkRegion();
     warnAboutSayIntentions();
     getVoiceManager()->processTextToSpeech();

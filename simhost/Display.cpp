@@ -1,43 +1,73 @@
-// Windows, recorded with their callbacks and geometry, on one 1920x1080
-// monitor. Drawing them is a separate capability.
+// Windows, recorded with their callbacks and geometry, on the monitors of the
+// screen layout. Drawing them is the screen's part (Screen.cpp).
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 
+#include "Display.h"
+#include "DataRefs.h"
 #include "Sim.h"
 #include "host/XplmDisplay.h"
 
 namespace sim {
 namespace {
-
-struct Window {
-    XPLMCreateWindow_t params;
-    bool visible;
-    int left, top, right, bottom;
-    int mode = xplm_WindowPositionFree;
-    int vrWidth = 0, vrHeight = 0;
-    std::string title;
-};
-
-constexpr int kScreenWidth = 1920;
-constexpr int kScreenHeight = 1080;
+XPLMWindowID gFocus = nullptr;
+int gMouseX = 960, gMouseY = 540;
+}  // namespace
 
 std::vector<std::unique_ptr<Window>>& windows() {
     static std::vector<std::unique_ptr<Window>> list;
     return list;
 }
-XPLMWindowID gFocus = nullptr;
-int gMouseX = kScreenWidth / 2, gMouseY = kScreenHeight / 2;
 
-Window* find(XPLMWindowID id) {
+Window* findWindow(XPLMWindowID id) {
     for (auto& window : windows())
         if (window.get() == id) return window.get();
     return nullptr;
 }
 
+Window* findWindowByTitle(const std::string& title) {
+    auto& list = windows();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if ((*it)->visible && (*it)->title == title) return it->get();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if ((*it)->visible && (*it)->title.find(title) != std::string::npos) return it->get();
+    return nullptr;
+}
+
+ScreenLayout& screenLayout() {
+    static ScreenLayout layout;
+    return layout;
+}
+
+void setMouseLocation(int x, int y) {
+    gMouseX = x;
+    gMouseY = y;
+}
+
+XPLMWindowID keyboardFocus() { return gFocus; }
+
+namespace {
+Registrar registrar([] {
+    registerStep({"vr", "vr on|off: put the headset on or take it off", [](const Args& args) {
+                      if (args.size() != 1 || (args[0] != "on" && args[0] != "off"))
+                          throw std::runtime_error("usage: vr on|off");
+                      setDataRef("sim/graphics/VR/enabled", -1, {args[0] == "on" ? "1" : "0"});
+                  }});
+    registerStep({"expect-window", "expect-window \"<title>\" shown|gone: whether a window of that title is visible",
+                  [](const Args& args) {
+                      if (args.size() != 2 || (args[1] != "shown" && args[1] != "gone"))
+                          throw std::runtime_error("usage: expect-window \"<title>\" shown|gone");
+                      const bool shown = findWindowByTitle(args[0]) != nullptr;
+                      if (shown != (args[1] == "shown"))
+                          Sim::get().fail("window \"" + args[0] + "\" is " + (shown ? "shown" : "not shown"));
+                  }});
+});
 }  // namespace
+
 }  // namespace sim
 
-using sim::find;
+using sim::findWindow;
 
 extern "C" {
 
@@ -73,18 +103,18 @@ void XPLMDestroyWindow(XPLMWindowID id) {
 
 void XPLMSetWindowIsVisible(XPLMWindowID id, int visible) {
     SIMULATOR_THREAD_ONLY();
-    if (auto* window = find(id)) window->visible = visible != 0;
+    if (auto* window = findWindow(id)) window->visible = visible != 0;
 }
 
 int XPLMGetWindowIsVisible(XPLMWindowID id) {
     SIMULATOR_THREAD_ONLY();
-    auto* window = find(id);
+    auto* window = findWindow(id);
     return window && window->visible ? 1 : 0;
 }
 
 void XPLMGetWindowGeometry(XPLMWindowID id, int* left, int* top, int* right, int* bottom) {
     SIMULATOR_THREAD_ONLY();
-    auto* window = find(id);
+    auto* window = findWindow(id);
     if (!window) return;
     if (left) *left = window->left;
     if (top) *top = window->top;
@@ -94,7 +124,7 @@ void XPLMGetWindowGeometry(XPLMWindowID id, int* left, int* top, int* right, int
 
 void XPLMSetWindowGeometry(XPLMWindowID id, int left, int top, int right, int bottom) {
     SIMULATOR_THREAD_ONLY();
-    if (auto* window = find(id)) {
+    if (auto* window = findWindow(id)) {
         window->left = left;
         window->top = top;
         window->right = right;
@@ -102,7 +132,7 @@ void XPLMSetWindowGeometry(XPLMWindowID id, int left, int top, int right, int bo
     }
 }
 
-// One monitor whose OS pixels equal its boxels.
+// Monitors whose OS pixels equal their boxels.
 void XPLMGetWindowGeometryOS(XPLMWindowID id, int* left, int* top, int* right, int* bottom) {
     SIMULATOR_THREAD_ONLY();
     XPLMGetWindowGeometry(id, left, top, right, bottom);
@@ -115,7 +145,7 @@ void XPLMSetWindowGeometryOS(XPLMWindowID id, int left, int top, int right, int 
 
 void XPLMGetWindowGeometryVR(XPLMWindowID id, int* widthBoxels, int* heightBoxels) {
     SIMULATOR_THREAD_ONLY();
-    auto* window = find(id);
+    auto* window = findWindow(id);
     if (!window) return;
     if (widthBoxels) *widthBoxels = window->vrWidth;
     if (heightBoxels) *heightBoxels = window->vrHeight;
@@ -123,7 +153,7 @@ void XPLMGetWindowGeometryVR(XPLMWindowID id, int* widthBoxels, int* heightBoxel
 
 void XPLMSetWindowGeometryVR(XPLMWindowID id, int widthBoxels, int heightBoxels) {
     SIMULATOR_THREAD_ONLY();
-    if (auto* window = find(id)) {
+    if (auto* window = findWindow(id)) {
         window->vrWidth = widthBoxels;
         window->vrHeight = heightBoxels;
     }
@@ -131,24 +161,24 @@ void XPLMSetWindowGeometryVR(XPLMWindowID id, int widthBoxels, int heightBoxels)
 
 void XPLMSetWindowPositioningMode(XPLMWindowID id, XPLMWindowPositioningMode mode, int) {
     SIMULATOR_THREAD_ONLY();
-    if (auto* window = find(id)) window->mode = mode;
+    if (auto* window = findWindow(id)) window->mode = mode;
 }
 
 int XPLMWindowIsPoppedOut(XPLMWindowID id) {
     SIMULATOR_THREAD_ONLY();
-    auto* window = find(id);
+    auto* window = findWindow(id);
     return window && window->mode == xplm_WindowPopOut ? 1 : 0;
 }
 
 int XPLMWindowIsInVR(XPLMWindowID id) {
     SIMULATOR_THREAD_ONLY();
-    auto* window = find(id);
+    auto* window = findWindow(id);
     return window && window->mode == xplm_WindowVR ? 1 : 0;
 }
 
 void XPLMSetWindowTitle(XPLMWindowID id, const char* title) {
     SIMULATOR_THREAD_ONLY();
-    if (auto* window = find(id)) window->title = title ? title : "";
+    if (auto* window = findWindow(id)) window->title = title ? title : "";
 }
 
 void XPLMBringWindowToFront(XPLMWindowID id) {
@@ -171,25 +201,28 @@ int XPLMHasKeyboardFocus(XPLMWindowID id) {
 
 void XPLMTakeKeyboardFocus(XPLMWindowID id) {
     SIMULATOR_THREAD_ONLY();
-    sim::gFocus = find(id) ? id : nullptr;
+    sim::gFocus = findWindow(id) ? id : nullptr;
 }
 
 void XPLMGetScreenBoundsGlobal(int* left, int* top, int* right, int* bottom) {
     SIMULATOR_THREAD_ONLY();
+    const sim::ScreenLayout& screen = sim::screenLayout();
     if (left) *left = 0;
-    if (top) *top = sim::kScreenHeight;
-    if (right) *right = sim::kScreenWidth;
+    if (top) *top = screen.height;
+    if (right) *right = screen.totalWidth();
     if (bottom) *bottom = 0;
 }
 
 void XPLMGetAllMonitorBoundsGlobal(XPLMReceiveMonitorBoundsGlobal_f callback, void* refcon) {
     SIMULATOR_THREAD_ONLY();
-    if (callback) callback(0, 0, sim::kScreenHeight, sim::kScreenWidth, 0, refcon);
+    const sim::ScreenLayout& screen = sim::screenLayout();
+    for (int i = 0; callback && i < screen.monitorCount; ++i)
+        callback(i, i * screen.width, screen.height, (i + 1) * screen.width, 0, refcon);
 }
 
 void XPLMGetAllMonitorBoundsOS(XPLMReceiveMonitorBoundsOS_f callback, void* refcon) {
     SIMULATOR_THREAD_ONLY();
-    if (callback) callback(0, 0, sim::kScreenHeight, sim::kScreenWidth, 0, refcon);
+    XPLMGetAllMonitorBoundsGlobal(callback, refcon);
 }
 
 void XPLMGetMouseLocationGlobal(int* x, int* y) {

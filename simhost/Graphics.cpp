@@ -1,7 +1,12 @@
-// Texture numbers, graphics state, and local coordinates: a flat east-north-up
+// Textures and graphics state on the screen's OpenGL context (Screen.cpp),
+// and local coordinates: a flat east-north-up
 // frame around the first position asked for, in metres (x east, y up, z south).
-#include <cmath>
+#include <GL/gl.h>
 
+#include <cmath>
+#include <vector>
+
+#include "Screen.h"
 #include "Sim.h"
 #include "host/XplmGraphics.h"
 
@@ -18,15 +23,32 @@ extern "C" {
 
 void XPLMGenerateTextureNumbers(int* outTextureIDs, int count) {
     SIMULATOR_THREAD_ONLY();
-    for (int i = 0; outTextureIDs && i < count; ++i) outTextureIDs[i] = sim::gNextTexture++;
+    if (!outTextureIDs || count <= 0) return;
+    if (sim::makeScreenCurrent()) {
+        std::vector<GLuint> names(static_cast<size_t>(count));
+        glGenTextures(count, names.data());
+        for (int i = 0; i < count; ++i) outTextureIDs[i] = static_cast<int>(names[static_cast<size_t>(i)]);
+        return;
+    }
+    for (int i = 0; i < count; ++i) outTextureIDs[i] = sim::gNextTexture++;
 }
 
-void XPLMBindTexture2d(int, int) {
+void XPLMBindTexture2d(int textureNum, int textureUnit) {
     SIMULATOR_THREAD_ONLY();
+    if (textureUnit == 0) glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureNum));
 }
 
-void XPLMSetGraphicsState(int, int, int, int, int, int, int) {
+void XPLMSetGraphicsState(int enableFog, int numberTexUnits, int enableLighting, int enableAlphaTesting,
+                          int enableAlphaBlending, int enableDepthTesting, int enableDepthWriting) {
     SIMULATOR_THREAD_ONLY();
+    auto enable = [](GLenum capability, bool on) { on ? glEnable(capability) : glDisable(capability); };
+    enable(GL_FOG, enableFog != 0);
+    enable(GL_TEXTURE_2D, numberTexUnits > 0);
+    enable(GL_LIGHTING, enableLighting != 0);
+    enable(GL_ALPHA_TEST, enableAlphaTesting != 0);
+    enable(GL_BLEND, enableAlphaBlending != 0);
+    enable(GL_DEPTH_TEST, enableDepthTesting != 0);
+    glDepthMask(enableDepthWriting ? GL_TRUE : GL_FALSE);
 }
 
 void XPLMWorldToLocal(double latitude, double longitude, double altitudeMetres, double* outX, double* outY,

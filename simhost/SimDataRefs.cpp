@@ -10,6 +10,7 @@ constexpr int I = xplmType_Int;
 constexpr int F = xplmType_Float;
 constexpr int D = xplmType_Double;
 constexpr int FA = xplmType_FloatArray;
+constexpr int IA = xplmType_IntArray;
 constexpr bool RO = false;  // read-only for plug-ins
 
 Registrar registrar([] {
@@ -60,7 +61,13 @@ Registrar registrar([] {
         {"sim/cockpit2/clock_timer/local_time_minutes", I, 30, 0, RO},
         {"sim/time/paused", I, 0, 0, RO},
         {"sim/graphics/view/view_is_external", I, 0, 0, RO},
-        {"sim/graphics/VR/enabled", I, 0, 0, RO},
+        // Writable here so that the vr step can put the headset on.
+        {"sim/graphics/VR/enabled", I, 0},
+        // The 2-D view the screen draws windows in (Screen.cpp keeps them current).
+        {"sim/graphics/view/modelview_matrix", FA, 0, 16},
+        {"sim/graphics/view/projection_matrix", FA, 0, 16},
+        {"sim/graphics/view/viewport", IA, 0, 4},
+        {"sim/operation/misc/frame_rate_period", F, 1.0 / 30, 0, RO},
     });
 });
 

@@ -1,7 +1,10 @@
 #include "Guard.h"
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 
 #include "Common.h"
 
@@ -58,4 +61,12 @@ void resetGuard() {
         gFailureCount = 0;
     }
     gHalted = false;
+}
+
+// Dear ImGui's assertions (its build configuration names this function) throw
+// instead of aborting, so a misused widget ends in the window's barrier.
+void quillonImGuiAssert(const char* expression, const char* file, int line) {
+    const char* slash = file ? strrchr(file, '/') : nullptr;
+    throw std::logic_error(std::string("ImGui check failed: ") + (expression ? expression : "?") + " (" +
+                           (slash ? slash + 1 : (file ? file : "?")) + ":" + std::to_string(line) + ")");
 }

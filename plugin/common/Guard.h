@@ -38,3 +38,6 @@ template <typename F>
 void guardedVoid(const char* where, F&& body, bool evenWhenHalted = false) {
     guarded<int>(where, 0, [&] { body(); return 0; }, evenWhenHalted);
 }
+
+// Called by a failed ImGui assertion: throws std::logic_error.
+void quillonImGuiAssert(const char* expression, const char* file, int line);

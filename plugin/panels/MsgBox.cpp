@@ -1,5 +1,7 @@
 #include "MsgBox.h"
 
+#include "MsgBoxWidget.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -39,9 +41,11 @@ MsgBoxManager::~MsgBoxManager() {
 
 void MsgBoxManager::showPending() {
     MsgBoxRequest request;
-    // Until boxes can be drawn, the log is where the user finds them; a
-    // confirmation cannot be given, so its action does not run.
-    while (m_MsgBoxRequests.pop_front(request)) sLogMsg("%s: %s", request.title.c_str(), request.message.c_str());
+    // The log keeps the message too: after a crash it is where the user finds it.
+    while (m_MsgBoxRequests.pop_front(request)) {
+        sLogMsg("%s: %s", request.title.c_str(), request.message.c_str());
+        MsgBoxWidget::create(request.title, request.message, std::move(request.okFunction));
+    }
 }
 
 MsgBoxManager* getMsgBoxManager() {

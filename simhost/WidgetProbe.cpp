@@ -1,0 +1,43 @@
+#include "WidgetProbe.h"
+
+#include <map>
+
+#include "Display.h"
+#include "Sim.h"
+
+namespace sim {
+namespace {
+
+std::map<std::string, std::vector<ProbedWidget>>& probed() {
+    static std::map<std::string, std::vector<ProbedWidget>> widgets;
+    return widgets;
+}
+
+// Called by the plug-in on the simulator thread after each frame of a window.
+void receive(const char* window, const char* label, int left, int top, int right, int bottom) {
+    if (!window) return;
+    auto& widgets = probed()[window];
+    if (!label) {
+        widgets.clear();
+        return;
+    }
+    widgets.push_back({window, label, left, top, right, bottom});
+}
+
+std::string visiblePart(const std::string& label) { return label.substr(0, label.find("##")); }
+
+Registrar registrar([] { registerSymbol("SimhostWidgetProbe", reinterpret_cast<void*>(&receive)); });
+
+}  // namespace
+
+const ProbedWidget* findProbedWidget(const std::string& window, const std::string& label) {
+    const Window* shown = findWindowByTitle(window);
+    if (!shown) return nullptr;
+    auto found = probed().find(shown->title);
+    if (found == probed().end()) return nullptr;
+    for (const ProbedWidget& widget : found->second)
+        if (widget.label == label || visiblePart(widget.label) == label) return &widget;
+    return nullptr;
+}
+
+}  // namespace sim
