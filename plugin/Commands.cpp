@@ -10,6 +10,7 @@
 #include "common/Common.h"
 #include "common/Guard.h"
 #include "host/XplmCommands.h"
+#include "panels/ControlPanelWidget.h"
 #include "speech/VoiceManager.h"
 #include "ui.h"
 

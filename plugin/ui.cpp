@@ -5,6 +5,8 @@
 #include "common/Common.h"
 #include "common/Guard.h"
 #include "host/XplmMenus.h"
+#include "panels/ControlPanelWidget.h"
+#include "panels/UiManager.h"
 
 namespace {
 
@@ -43,14 +45,10 @@ void initUI() {
         XPLMAppendMenuItem(menu, menuItemNames[value], reinterpret_cast<void*>(value), 0);
 }
 
-// The windows come with the window framework; until then the user learns why nothing opens.
-namespace {
-void windowMissing(const char* window) { sLogMsg("The %s is not available in this version", window); }
-}  // namespace
+void toggleNearbyFacilitiesPanel() { UiManager::getInstance()->requestNearestFacilityToggle(); }
+void toggleSettingsWindow() { UiManager::getInstance()->requestSettingsToggle(); }
+void resetWindowPositions() { UiManager::getInstance()->resetWindowsPositions(); }
 
-void toggleControlPanel() { windowMissing("control panel"); }
-void toggleAtcPanel() { windowMissing("Zuruvo ZEV panel"); }
-void toggleNearbyFacilitiesPanel() { windowMissing("nearest facilities panel"); }
-void toggleSettingsWindow() { windowMissing("settings window"); }
-void resetWindowPositions() { windowMissing("window manager"); }
+// Neither window is part of this version yet: the user learns why nothing opens.
+void toggleAtcPanel() { logMsg("The Zuruvo ZEV panel is not available in this version"); }
 void togglePilotTransmissionCollapse() {}

@@ -15,8 +15,7 @@ enum MenuItems {
 // Appends "Quillon" to the plug-ins menu with the items above.
 void initUI();
 
-// Simulator thread only.
-void toggleControlPanel();
+// Simulator thread only; the control panel's toggle is the panel's own.
 void toggleAtcPanel();
 void toggleNearbyFacilitiesPanel();
 void toggleSettingsWindow();

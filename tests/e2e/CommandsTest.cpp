@@ -143,3 +143,44 @@ TEST(Commands, AnAnnouncementIsSpokenByTheFlightAttendantsVoice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Commands, TheMenuAndTheCommandToggleTheControlPanel) {
+    const struct {
+        const char* name;
+        const char* toggle;
+    } cases[] = {
+        {"menu", "menu \"Quillon/Toggle Control Panel\""},
+        {"command", "command Orvan/Quillon/Toggle_Control_Panel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimRun run;
+        ASSERT_EQ(run.run(std::string("end 3\nat 0.5 expect-window \"Control Panel\" gone\n") + "at 1 " + c.toggle +
+                          "\nat 1.5 expect-window \"Control Panel\" shown\nat 1.5 screenshot \"panel.png\" \"Control "
+                          "Panel\"\nat 2 " + c.toggle + "\nat 2.5 expect-window \"Control Panel\" gone\n"),
+                  0)
+            << run.stdoutText << run.log();
+        const std::string png = SimRun::readFile(run.output + "panel.png");
+        ASSERT_GT(png.size(), 1000u);
+        EXPECT_EQ(png.substr(1, 3), "PNG");
+    }
+}
+
+TEST(Commands, TheMenuHasItsSixItems) {
+    SimRun run;
+    ASSERT_EQ(run.run("end 1\n"
+                      "at 0.2 menu \"Quillon/Settings\"\n"
+                      "at 0.2 menu \"Quillon/Toggle Nearest Facility Panel\"\n"
+                      "at 0.2 menu \"Quillon/Toggle Zuruvo ZEV Panel\"\n"
+                      "at 0.2 menu \"Quillon/Check for Updates\"\n"
+                      "at 0.2 menu \"Quillon/Reset Window Positions\"\n"
+                      "at 0.2 menu \"Quillon/Toggle Control Panel\"\n"
+                      "at 0.5 expect-window \"Control Panel\" shown\n"
+                      "expect-log \"Clip updates are not available in this version\"\n"),
+              0)
+        << run.stdoutText << run.log();
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "VoiceFixtures.h"
 #include "host/XplmCommands.h"
 #include "host/XplmData.h"
+#include "panels/UiManager.h"
 
 using namespace cmd;
 
@@ -38,6 +39,7 @@ protected:
         setActiveController(CONTROLLER_APP);
     }
     void TearDown() override {
+        UiManager::removeInstance();  // the control panel the toggle opened
         unregisterSpeechDataRefs();
         unregisterCommands();
         removeVoiceManager();
