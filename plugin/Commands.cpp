@@ -7,6 +7,8 @@
 #include "Settings.h"
 #include "SimState.h"
 #include "SpeechDataRefs.h"
+#include "TransmitGestures.h"
+#include "atc/ATCManager.h"
 #include "common/Common.h"
 #include "common/Guard.h"
 #include "host/XplmCommands.h"
@@ -67,6 +69,11 @@ const int selectedControllers[] = {CONTROLLER_APP,      CONTROLLER_CLR,      CON
                                    CONTROLLER_DEP_GND,  CONTROLLER_DEP_TWR,  CONTROLLER_DEP_UNI, CONTROLLER_DEST_GND,
                                    CONTROLLER_DEST_TWR, CONTROLLER_DEST_UNI};
 
+void tuneNextFrequency() {
+    ATCManager* atc = ATCManager::getInstance();
+    if (atc->m_Filed && atc->m_TuneHint.m_frequency > 0) setCom(atc->m_TuneHint.m_frequency);
+}
+
 void carryOut(intptr_t index, int64_t pressMilliseconds) {
     if (index >= SELECT_APP_CHATTER && index <= SELECT_DEST_UNICOM_CHATTER) {
         setActiveController(selectedControllers[index - SELECT_APP_CHATTER]);
@@ -88,14 +95,19 @@ void carryOut(intptr_t index, int64_t pressMilliseconds) {
         case SELECT_PREVIOUS_LOGICAL_CONTROLLER:
             if (!gSettings.automaticControllers) setActiveController(previousLogicalController(getActiveController()));
             break;
+        case TRANSMIT: carryOutTransmit(pressMilliseconds); break;
         case TOGGLE_ATC_PANEL: requestPanelToggle(PANEL_ATC); break;
         case TOGGLE_PILOT_TRANSMISSION: togglePilotTransmissionCollapse(); break;
+        case cmd::REQUEST_FLIGHT_LEVEL_CHANGE: ATCManager::getInstance()->requestFlightLevelChange(requestedAltitude()); break;
+        case REQUEST_CANCEL_FLIGHT_FOLLOWING: ATCManager::getInstance()->requestCancelFlightFollowing(); break;
+        case cmd::REPORT_MISSED_APPROACH: ATCManager::getInstance()->missedApproach(); break;
+        case CANCEL_TRANSMISSION: ATCManager::getInstance()->restoreState(); break;
         case TOGGLE_COM: selectChatterRadio(!gSettings.useCOM1); break;
+        case TUNE_NEXT_FREQUENCY: tuneNextFrequency(); break;
         case QUEUE_TEXT_TO_SPEECH: queueRequestedSpeech(); break;
         case QUEUE_SELECTED_ANNOUNCEMENT: getVoiceManager()->queueSelectedAnnouncement(); break;
         default: break;
     }
-    (void)pressMilliseconds;
 }
 
 void* refconOf(int index) { return reinterpret_cast<void*>(static_cast<intptr_t>(index)); }

@@ -2,7 +2,10 @@
 
 #include <mutex>
 
+#include "Settings.h"
 #include "SimState.h"
+#include "atc/ATCManager.h"
+#include "common/Common.h"
 
 namespace {
 
@@ -67,4 +70,36 @@ TransmitAction chooseTransmitAction(const TransmitSituation& s, const GestureTim
     if (s.allowMissedApproach && s.verticalSpeedFpm > 300 && !s.hasPilotTransmission)
         return TRANSMIT_ACTION_MISSED_APPROACH;
     return TRANSMIT_ACTION_TRANSMIT;
+}
+
+uint32_t requestedAltitude() {
+    const float altitude = getAutoPilotAltitude();
+    // NaN and negative altitudes fail the test and become 0.
+    return altitude > 0 && altitude < 100000 ? static_cast<uint32_t>(altitude) : 0;
+}
+
+void carryOutTransmit(int64_t pressMilliseconds) {
+    ATCManager* atc = ATCManager::getInstance();
+    TransmitSituation s;
+    s.pressMilliseconds = pressMilliseconds;
+    s.userTalks = gSettings.UserTalks;
+    s.hasSavedState = atc->hasSavedState();
+    s.enrouteWithoutPendingTransmission =
+        atc->m_Phase == ATCManager::ENROUTE && atc->m_NextTransmission.m_type == NO_TRANSMISSION;
+    s.allowMissedApproach = atc->allowMissedApproach();
+    s.allowCancelFlightFollowing = atc->allowCancelFlightFollowing();
+    s.hasPilotTransmission = atc->hasPilotTransmission();
+    s.heightAboveGroundMetres = getAGL() / 3.28084;
+    s.verticalSpeedFpm = getVerticalSpeed();
+    switch (chooseTransmitAction(s, getPilotGestureTimes(), getElapsedMilliSeconds())) {
+        case TRANSMIT_ACTION_RESTORE_STATE: atc->restoreState(); break;
+        case TRANSMIT_ACTION_SAY_AGAIN:
+            if (!atc->doSayAgain(true)) atc->transmit();
+            break;
+        case TRANSMIT_ACTION_LEVEL_CHANGE: atc->requestFlightLevelChange(requestedAltitude()); break;
+        case TRANSMIT_ACTION_MISSED_APPROACH: atc->missedApproach(); break;
+        case TRANSMIT_ACTION_CANCEL_FLIGHT_FOLLOWING: atc->requestCancelFlightFollowing(); break;
+        case TRANSMIT_ACTION_TRANSMIT: atc->transmit(); break;
+        case TRANSMIT_ACTION_NONE: break;
+    }
 }

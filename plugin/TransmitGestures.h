@@ -50,3 +50,9 @@ enum TransmitAction {
 };
 
 TransmitAction chooseTransmitAction(const TransmitSituation& situation, const GestureTimes& times, int64_t now);
+
+// The end of a Transmit press that lasted that long: reads the manager and
+// the aircraft, chooses, and tells the Zuruvo ZEV manager (simulator thread).
+void carryOutTransmit(int64_t pressMilliseconds);
+// The autopilot altitude, or the one another plug-in requested, in whole feet.
+uint32_t requestedAltitude();
