@@ -134,8 +134,9 @@ TEST(Commands, AnAnnouncementIsSpokenByTheFlightAttendantsVoice) {
                       "expect-log \"Speech queue: Local - English [(]United States[)] - Richard speaks \\\"Welcome aboard, we are at 0 feet[.]\\\"\"\n"),
               0)
         << run.stdoutText << run.log();
+    const std::vector<BusSound> sounds = run.sounds();
     const BusSound* spoken = nullptr;
-    for (const BusSound& sound : run.sounds())
+    for (const BusSound& sound : sounds)
         if (sound.volume == 0.5f) spoken = &sound;
     ASSERT_NE(spoken, nullptr) << SimRun::readFile(run.output + "sound-events.txt");
     EXPECT_GE(spoken->start, 1.0);
