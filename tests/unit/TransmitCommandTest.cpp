@@ -119,7 +119,8 @@ TEST_F(TransmitCommand, ALongPressThatCannotAskAgainTransmitsAndSoDoesAnyPressWh
         gSettings.UserTalks = userTalks;
         waitingPilotCall();
         hold("Transmit", 1.2);
-        EXPECT_TRUE(next().m_Active);
+        // Sent: under way, or already over when the user speaks it himself.
+        EXPECT_TRUE(next().m_Active || next().m_Complete);
         EXPECT_EQ(next().m_type, CLEARANCE_REQUEST);
         finish();
         manager->removeInstance();
