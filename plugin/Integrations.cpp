@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "DataRefBrowsers.h"
 #include "Settings.h"
 #include "SimState.h"
 #include "common/Common.h"
@@ -133,12 +134,14 @@ void writeBytes(void* refcon, void* value, int offset, int length) {
 
 XPLMDataRef publishInt(const char* name, intptr_t refcon) {
     void* ref = reinterpret_cast<void*>(refcon);
+    notePublishedDataRef(name);
     return XPLMRegisterDataAccessor(name, xplmType_Int, 1, readInt, writeInt, nullptr, nullptr,
                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, ref, ref);
 }
 
 XPLMDataRef publishBytes(const char* name, intptr_t refcon) {
     void* ref = reinterpret_cast<void*>(refcon);
+    notePublishedDataRef(name);
     return XPLMRegisterDataAccessor(name, xplmType_Data, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                     nullptr, nullptr, nullptr, nullptr, readBytes, writeBytes, ref, ref);
 }

@@ -9,14 +9,17 @@
 #include <thread>
 #include <utility>
 
+#include "ChatterDataRefs.h"
 #include "Commands.h"
 #include "Controllers.h"
+#include "DataRefBrowsers.h"
 #include "Integrations.h"
 #include "SayIntentions.h"
 #include "Scheduler.h"
 #include "Settings.h"
 #include "SimState.h"
 #include "SpeechDataRefs.h"
+#include "TransmitGestures.h"
 #include "audio/Clips.h"
 #include "audio/Sound.h"
 #include "audio/wave.h"
@@ -32,6 +35,7 @@
 #include "speech/VoiceManager.h"
 #include "traffic/TGManager.h"
 #include "traffic/TrafficChatter.h"
+#include "ui.h"
 
 SoundFile gSoundFile;
 std::atomic<int> simInitialized{0};
@@ -98,9 +102,13 @@ void startSequence(char* outName, char* outSignature, char* outDescription) {
     setActiveController(gSettings.activeController);
     getClipManager().getChatterFiles();
 
+    initUI();
+    resetPilotGestures();
     registerCommands();
     registerIntegrationDataRefs();
     registerSpeechDataRefs();
+    registerChatterDataRefs();
+    scheduleDataRefAnnouncement();
 
     snprintf(gVersion, sizeof gVersion, "%s", getVersionString().c_str());
     AirSpaceManager::load();
@@ -146,7 +154,9 @@ void stopSequence() {
         {"XPluginStop: commands", unregisterCommands},
         {"XPluginStop: datarefs",
          [] {
+             cancelDataRefAnnouncement();
              unregisterIntegrationDataRefs();
+             unregisterChatterDataRefs();
              unregisterSpeechDataRefs();
          }},
         {"XPluginStop: SayIntentions.AI", SayIntentions::release},
@@ -273,6 +283,7 @@ float flightLoop() {
     SayIntentions::getInstance()->updateValues();
     if (!simInitialized) firstFlightLoopCall();
     TGManager::getInstance()->processUpdates();
+    recordPilotGestures(getElapsedMilliSeconds());
 
     std::string line;
     if (loggerQue.Consume(line) && gSettings.debugOutput) logMsg(line.c_str());
@@ -280,6 +291,7 @@ float flightLoop() {
 
     // X-Plane's ATC moved the chatter radio to another facility.
     if (updateXPlaneATC() && gSettings.useXPlaneATC && isSoundPlaying(CLIP_SOURCE)) gSoundFile.stopRequest = true;
+    carryOutPanelToggles();
     if (gSettings.enableExternalIntegrations) computeIntegrationMode();
     updateRadioPower();
     sampleAircraftPosition();

@@ -380,6 +380,11 @@ int getCom2Selector() {
     return gSamples.com2Selector;
 }
 
+void selectChatterRadio(bool com1) {
+    gSettings.useCOM1 = com1;
+    gSettings.useCOM2 = !com1;
+}
+
 void setCom(int frequencyKHz) {
     XPLMDataRef radio = gSettings.useCOM1 ? gCom1Freq : gCom2Freq;
     if (radio) XPLMSetDatai(radio, frequencyKHz);

@@ -71,6 +71,8 @@ int getCom2Frequency();
 int getCom1Selector();
 int getCom2Selector();
 void setCom(int frequencyKHz);
+// Makes COM1 or COM2 the chatter radio; the other one is no longer heard.
+void selectChatterRadio(bool com1);
 bool isRadioOn();
 bool isRadioReady();
 bool isRadioMonitored();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "DataRefBrowsers.h"
 #include "audio/Sound.h"
 #include "common/Guard.h"
 #include "host/XplmData.h"
@@ -23,7 +24,7 @@ struct PublishedDataRef {
     XPLMDataRef ref;
 };
 
-PublishedDataRef gDataRefs[] = {
+PublishedDataRef gDataRefs[MAX_TEXT_TO_SPEECH_DATAREFS] = {
     {TEXT_TO_SPEECH_VOICE_INDEX, "Orvan/Quillon/tts_voice_index", xplmType_Int, true, nullptr},
     {TEXT_TO_SPEECH_PLAY_DELAY_SECONDS, "Orvan/Quillon/tts_play_delay_seconds", xplmType_Float, true, nullptr},
     {TEXT_TO_SPEECH_VOICE_COUNT, "Orvan/Quillon/tts_voice_count", xplmType_Int, false, nullptr},
@@ -32,6 +33,10 @@ PublishedDataRef gDataRefs[] = {
     {TEXT_TO_SPEECH_VOICE_DESCRIPTION, "Orvan/Quillon/tts_voice_description", xplmType_Data, false, nullptr},
     {TEXT_TO_SPEECH_CURRENT_VOICE_SET, "Orvan/Quillon/voice_set_index", xplmType_Int, true, nullptr},
     {TEXT_TO_SPEECH_VOICE_SET_NAME, "Orvan/Quillon/voice_set_name", xplmType_Data, false, nullptr},
+    {TEXT_TO_SPEECH_ANNOUNCEMENT_SET_NAME, "Orvan/Quillon/voice_announcement_set_name", xplmType_Data, false, nullptr},
+    {TEXT_TO_SPEECH_ANNOUNCEMENT_NAME, "Orvan/Quillon/voice_announcement_name", xplmType_Data, false, nullptr},
+    {TEXT_TO_SPEECH_CURRENT_ANNOUNCEMENT_SET, "Orvan/Quillon/voice_announcement_set_index", xplmType_Int, true, nullptr},
+    {TEXT_TO_SPEECH_CURRENT_ANNOUNCEMENT, "Orvan/Quillon/voice_announcement_index", xplmType_Int, true, nullptr},
 };
 
 intptr_t which(void* refcon) { return reinterpret_cast<intptr_t>(refcon); }
@@ -48,6 +53,8 @@ int readInt(void* refcon) {
                 VoiceManager::Lock lock(manager->m_Lock);
                 return manager->currentvoiceSet;
             }
+            case TEXT_TO_SPEECH_CURRENT_ANNOUNCEMENT_SET: return getVoiceManager()->getCurrentAnnouncementSet();
+            case TEXT_TO_SPEECH_CURRENT_ANNOUNCEMENT: return getVoiceManager()->getCurrentAnnouncement();
             default: return 0;
         }
     });
@@ -58,6 +65,8 @@ void writeInt(void* refcon, int value) {
         switch (which(refcon)) {
             case TEXT_TO_SPEECH_VOICE_INDEX: gRequest.voiceIndex = value; break;
             case TEXT_TO_SPEECH_CURRENT_VOICE_SET: getVoiceManager()->selectVoiceSet(value); break;
+            case TEXT_TO_SPEECH_CURRENT_ANNOUNCEMENT_SET: getVoiceManager()->selectAnnouncementSet(value); break;
+            case TEXT_TO_SPEECH_CURRENT_ANNOUNCEMENT: getVoiceManager()->selectAnnouncement(value); break;
             default: break;
         }
     });
@@ -81,9 +90,14 @@ std::string textOf(intptr_t dataRef, int& size) {
         return gRequest.text;
     }
     size = TEXT_TO_SPEECH_NAME_SIZE;
-    std::string name = dataRef == TEXT_TO_SPEECH_VOICE_DESCRIPTION
-                           ? getVoiceManager()->getTTSVoiceDescription(gRequest.voiceIndex)
-                           : getVoiceManager()->getVoiceSetName();
+    VoiceManager* manager = getVoiceManager();
+    std::string name;
+    switch (dataRef) {
+        case TEXT_TO_SPEECH_VOICE_DESCRIPTION: name = manager->getTTSVoiceDescription(gRequest.voiceIndex); break;
+        case TEXT_TO_SPEECH_VOICE_SET_NAME: name = manager->getVoiceSetName(); break;
+        case TEXT_TO_SPEECH_ANNOUNCEMENT_SET_NAME: name = manager->getAnnouncementSetName(); break;
+        default: name = manager->getAnnouncementName(); break;
+    }
     name.resize(std::min<size_t>(name.size(), TEXT_TO_SPEECH_NAME_SIZE - 1));
     return name;
 }
@@ -130,6 +144,7 @@ void registerSpeechDataRefs() {
             isInt && dataRef.writable ? writeInt : nullptr, isFloat ? readFloat : nullptr,
             isFloat && dataRef.writable ? writeFloat : nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
             isData ? readBytes : nullptr, isData && dataRef.writable ? writeBytes : nullptr, refcon, refcon);
+        notePublishedDataRef(dataRef.name);
     }
 }
 

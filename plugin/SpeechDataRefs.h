@@ -1,6 +1,6 @@
 // The published speech datarefs: a text, a voice and a delay that other
 // plug-ins set before they queue the text with Orvan/Quillon/Queue_Text_To_Speech,
-// what the speech channel is doing, and the voice sets.
+// what the speech channel is doing, the voice sets and the announcements.
 #pragma once
 
 // Reference values of the datarefs.
@@ -13,6 +13,11 @@ enum TextToSpeechDataRefs {
     TEXT_TO_SPEECH_VOICE_DESCRIPTION = 5,
     TEXT_TO_SPEECH_CURRENT_VOICE_SET = 6,
     TEXT_TO_SPEECH_VOICE_SET_NAME = 7,
+    TEXT_TO_SPEECH_ANNOUNCEMENT_SET_NAME = 8,
+    TEXT_TO_SPEECH_ANNOUNCEMENT_NAME = 9,
+    TEXT_TO_SPEECH_CURRENT_ANNOUNCEMENT_SET = 10,
+    TEXT_TO_SPEECH_CURRENT_ANNOUNCEMENT = 11,
+    MAX_TEXT_TO_SPEECH_DATAREFS = 12
 };
 
 constexpr int TEXT_TO_SPEECH_TEXT_SIZE = 5000;

@@ -31,6 +31,8 @@ ATCManager* ATCManager::getInstance() {
     return gInstance;
 }
 
+ATCManager* ATCManager::findInstance() { return gInstance; }
+
 void ATCManager::removeInstance() {
     delete gInstance;
     gInstance = nullptr;

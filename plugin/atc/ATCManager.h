@@ -109,6 +109,8 @@ public:
     // Creates the manager on first use (reading the aliases and resetting the flight).
     static ATCManager* getInstance();
     static void removeInstance();  // writes the aliases
+    // The manager when it exists, without creating it.
+    static ATCManager* findInstance();
     static const char* getPhaseName(FlightPhase phase);
 
     // What the chatter thread reads of the plan to choose the controller; the

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Common.h"
+
 bool readTextFile(const std::string& path, std::string& content, size_t maxBytes) {
     content.clear();
     FILE* file = fopen(path.c_str(), "rb");
@@ -46,4 +48,17 @@ bool writeFileAtomically(const std::string& path, const std::string& content, bo
     ok = ok && rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) unlink(temporary.c_str());
     return ok;
+}
+
+std::string keepFileAside(const std::string& path, bool privateToUser) {
+    std::string aside = path + ".damaged";
+    for (int n = 2; fileExists(aside) && n < 1000; ++n) aside = path + ".damaged" + std::to_string(n);
+    if (std::rename(path.c_str(), aside.c_str()) == 0) {
+        // An older version let everyone read files that may hold API keys.
+        if (privateToUser) chmod(aside.c_str(), 0600);
+        sLogMsg("The unreadable %s was kept as %s", path.c_str(), aside.c_str());
+        return aside;
+    }
+    sLogMsg("Unable to keep the unreadable %s aside; it will be replaced", path.c_str());
+    return std::string();
 }

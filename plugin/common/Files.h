@@ -11,3 +11,8 @@ bool readTextFile(const std::string& path, std::string& content, size_t maxBytes
 // A `privateToUser` file (secrets) is readable and writable by its owner only,
 // from the first byte on.
 bool writeFileAtomically(const std::string& path, const std::string& content, bool privateToUser = false);
+// Moves a file that could not be read out of the way, to "<path>.damaged"
+// (or .damaged2, ...), so that the next save does not overwrite what the user
+// may still recover from it; `privateToUser` for files that may hold secrets.
+// Returns the new path, or "" (logged) when the file could not be moved.
+std::string keepFileAside(const std::string& path, bool privateToUser);

@@ -26,6 +26,10 @@ int XPLMGetDirectoryContents(const char* directoryPath, int firstReturn, char* o
                              char** outIndices, int indexCount, int* outTotalFiles, int* outReturnedFiles);
 char* XPLMExtractFileAndPath(char* fullPath);
 void XPLMGetNthAircraftModel(int index, char* outFileName, char* outPath);
+// XPLM_NO_PLUGIN_ID when no running plug-in has the signature.
+XPLMPluginID XPLMFindPluginBySignature(const char* signature);
+// Delivered at once; XPLM_NO_PLUGIN_ID sends to every enabled plug-in.
+void XPLMSendMessageToPlugin(XPLMPluginID plugin, int message, void* param);
 
 #ifdef __cplusplus
 }

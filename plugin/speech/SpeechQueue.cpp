@@ -2,8 +2,10 @@
 // one request at a time, and Zuruvo ZEV's calls, synthesised for the radio.
 #include <cstdio>
 
+#include "Settings.h"
 #include "SimState.h"
 #include "VoiceManager.h"
+#include "atc/ATCManager.h"
 #include "audio/FmodManager.h"
 #include "audio/Sound.h"
 #include "common/Common.h"
@@ -30,7 +32,11 @@ void VoiceManager::addSpeech(const std::string& text, int voiceIndex, float dela
         noVoices = m_Voices.empty();
     }
     if (!text.empty() && !noVoices) {
-        speechQueue.emplace(text, voiceIndex, delay, translateVoiceIndex, pTrafficSpeechFacility);
+        TextToSpeech filled(text, voiceIndex, delay, translateVoiceIndex);
+        filled.doFlightPlanReplacements(ATCManager::findInstance());
+        // A text of placeholders only, all empty, has nothing to say.
+        if (!filled.text.empty())
+            speechQueue.emplace(filled.text, voiceIndex, delay, translateVoiceIndex, pTrafficSpeechFacility);
         return;
     }
     if (noVoices) logMsg("ERROR: There are no Text To Speech voices available");
@@ -63,8 +69,10 @@ void VoiceManager::processTextToSpeech() {
             sMsgBox("ERROR", "The crew type, %s, has not been assigned to a voice", crewName(request.voiceIndex));
         // An index kept from before the list was rebuilt may point past its end.
         if (voiceIndex >= 0 && voiceIndex < static_cast<int>(m_Voices.size())) {
-            service = m_Voices[static_cast<size_t>(voiceIndex)].pTTSEngine;
-            ttsIndex = m_Voices[static_cast<size_t>(voiceIndex)].ttsIndex;
+            const Voice& voice = m_Voices[static_cast<size_t>(voiceIndex)];
+            service = voice.pTTSEngine;
+            ttsIndex = voice.ttsIndex;
+            if (gSettings.debugOutput) sLogMsg("Speech queue: %s speaks \"%s\"", voice.m_Name.c_str(), request.text.c_str());
         }
     }
     if (service) {

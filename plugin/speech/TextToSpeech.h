@@ -11,6 +11,7 @@
 #include "common/Cancellation.h"
 
 class TTSBase;
+class FlightPlan;
 struct Facility;
 
 struct WaveDataDeleter {
@@ -36,6 +37,17 @@ public:
     void play();
     // The worker's body.
     static void load(TextToSpeech* request);
+
+    // Fills the placeholders "{Airline}", "{Flight}", "{Origin}", "{Destination}",
+    // "{Local12Hour}", "{Local24Hour}", "{AltitudeFeet}" and "{AltitudeMeters}",
+    // in that order, from the plan (empty texts without one), the simulator's
+    // local time and the aircraft's altitude. Simulator thread.
+    void doFlightPlanReplacements(const FlightPlan* plan);
+    // The time in words, e.g. "quarter past three PM" or "fourteen zero five";
+    // std::invalid_argument for an hour outside 0..23 or a minute outside 0..59.
+    static std::string timeToSpeech(int hour, int minute, bool use24hr);
+    // The number with "," between groups of three digits: 1234567 gives "1,234,567".
+    static std::string manualFormat(long long n);
 
     std::string text;
     int voiceIndex = -1;              // a speech index when translateVoiceIndex, else a voice index

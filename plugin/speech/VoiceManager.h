@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Announcement.h"
 #include "TTSBase.h"
 #include "TextToSpeech.h"
 #include "Voice.h"
@@ -78,6 +79,29 @@ public:
     // False, changing nothing, for an index that names no set.
     bool selectVoiceSet(int index);
 
+    // ---- announcements (simulator thread) -----------------------------------
+    // Appends a set holding one announcement "New Announcement"; returns its index.
+    int addAnnouncementSet(const std::string& name);
+    // Queues the announcement of the current set in its announcer's voice, or
+    // tells the user that it has not been created yet.
+    void queueAnnouncement(int index);
+    void queueSelectedAnnouncement();
+    void playCurrentAnnouncement();
+    int countAnnouncementSets() const;
+    int getCurrentAnnouncementSet() const;
+    // False, changing nothing, for an index that names no set.
+    bool selectAnnouncementSet(int index);
+    // The current set's selected announcement; 0 without sets or announcements.
+    int getCurrentAnnouncement() const;
+    // False, changing nothing, for an index that names no announcement of the current set.
+    bool selectAnnouncement(int index);
+    std::string getAnnouncementSetName() const;  // "" without sets
+    std::string getAnnouncementName() const;     // "" when there is none
+    // "Announcements.json": read with the configuration, saved with it; a file
+    // that cannot be read whole is kept aside and what could be read is used.
+    void readAnnouncements();
+    bool saveAnnouncements();
+
     // ---- configuration and usage -------------------------------------------
     void readSettings();
     // Reads the configuration from `text`, the content of `path`; false, with
@@ -116,6 +140,8 @@ public:
     std::vector<VoiceSet> voiceSets;
     std::vector<std::unique_ptr<TTSBase>> services;
     int currentvoiceSet = 0;
+    std::vector<AnnouncementSet> m_AnnouncementSets;
+    int currentAnnouncementSet = 0;
     std::string usageDate;  // "%Y-%m-%d" of the day the usage counters started
     std::queue<TextToSpeech> speechQueue;  // a deque: requests stay in place while queued
     int atcVoiceCount = 0;
@@ -126,6 +152,7 @@ public:
 
 private:
     VoiceSet& currentSet();
+    const AnnouncementSet* currentAnnouncements() const;  // under m_Lock; null without a valid set
     void clearSpeechQueue();
 };
 

@@ -1,6 +1,4 @@
 // "ttsSettings.json": the usage date, the services' objects and the voice sets.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <exception>
 #include <nlohmann/json.hpp>
@@ -76,24 +74,11 @@ json voiceSetToJson(const VoiceSet& set) {
     return j;
 }
 
-// Moves a file that could not be read out of the way, so that the next save
-// does not overwrite what the user may still recover from it (API keys).
-void keepAside(const std::string& path) {
-    std::string aside = path + ".damaged";
-    for (int n = 2; fileExists(aside) && n < 1000; ++n) aside = path + ".damaged" + std::to_string(n);
-    if (std::rename(path.c_str(), aside.c_str()) == 0) {
-        // It may hold API keys, in a file an older version let everyone read.
-        chmod(aside.c_str(), 0600);
-        sLogMsg("The unreadable %s was kept as %s", path.c_str(), aside.c_str());
-    } else {
-        sLogMsg("Unable to keep the unreadable %s aside; it will be replaced", path.c_str());
-    }
-}
-
 }  // namespace
 
 void VoiceManager::readSettings() {
     resetUsageData();
+    readAnnouncements();
     const std::string path = makePluginFileName(SETTINGS_FILE);
     if (!fileExists(path)) return;
     std::string text;
@@ -101,7 +86,7 @@ void VoiceManager::readSettings() {
         showReadError(path, "the file cannot be opened");
         return;
     }
-    if (!readSettingsText(text, path)) keepAside(path);
+    if (!readSettingsText(text, path)) keepFileAside(path, true);
 }
 
 bool VoiceManager::readSettingsText(const std::string& text, const std::string& path) {
@@ -169,9 +154,10 @@ std::string VoiceManager::settingsText() const {
 
 bool VoiceManager::saveSettings() {
     const std::string path = makePluginFileName(SETTINGS_FILE);
+    const bool announcementsSaved = saveAnnouncements();
     // The keys are enciphered with the machine identifier, which every local
     // account can read: only the file's mode keeps them from other users.
-    if (writeFileAtomically(path, settingsText(), true)) return true;
+    if (writeFileAtomically(path, settingsText(), true)) return announcementsSaved;
     sLogMsg("ERROR: Unable to write %s", path.c_str());
     return false;
 }
