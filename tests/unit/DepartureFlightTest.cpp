@@ -3,6 +3,8 @@
 // asks, presses Transmit when a call waits and the radio is quiet, and flies
 // the aircraft along a path from the gate to the climb-out. The transcript
 // and the recording show what was said and that it was heard.
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -19,6 +21,16 @@ protected:
         std::vector<std::string> lines;
         for (std::string line; std::getline(file, line);) lines.push_back(line);
         return lines;
+    }
+    // The demo shows this flight: its transcript and recording go to the demo's output folder.
+    void keepForTheDemo() const {
+        const char* folder = std::getenv("QUILLON_DEMO_OUTPUT");
+        if (!folder || !*folder) return;
+        const std::string to = std::string(folder) + "/";
+        std::filesystem::create_directories(to);
+        const auto overwrite = std::filesystem::copy_options::overwrite_existing;
+        std::filesystem::copy_file(outputFolder + "transcript.txt", to + "transcript.txt", overwrite);
+        std::filesystem::copy_file(outputFolder + "radio.wav", to + "departure.wav", overwrite);
     }
     // The simulator time a transcript line gives.
     static double timeOf(const std::string& line) { return std::stod(line); }
@@ -99,6 +111,7 @@ TEST_F(DepartureFlight, IfrFromBostonLoganWithASidToRadarContact) {
     EXPECT_TRUE(enroute) << ATCManager::getPhaseName(manager().m_Phase);
     step(1);
     stopFlight();
+    keepForTheDemo();
 
     const std::vector<std::string> lines = transcript();
     std::string all;
