@@ -8,6 +8,7 @@
 #include "SayIntentions.h"
 #include "Settings.h"
 #include "SimState.h"
+#include "atc/ATCManager.h"
 #include "common/CLocale.h"
 #include "common/Common.h"
 #include "nav/Facility.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr int kCenterOverrideFrequency = 123275;
 constexpr double kTunedRange = 50;
 constexpr double kNearOrigin = 10;
+constexpr double kDepartureRange = 50;
 
 std::atomic<bool> gAutomaticPause{false};
 
@@ -64,6 +66,29 @@ void followXPlaneATC(const Facility* nearest, double fromOrigin) {
         case 5: return select(CONTROLLER_CTR, "CENTER");
         default: return pauseWith("Unknown Facility Type");
     }
+}
+
+// The filed plan knows whose frequency the radio is on: the origin's departure
+// and the destination's approach controllers. Read from the plan's published
+// view, since the simulator thread changes the plan meanwhile.
+bool followFiledPlan() {
+    const ATCManager::PlanView plan = ATCManager::getPlanView();
+    if (!plan.filed) return false;
+    const int frequency = getCurrentFrequency();
+    const cAirport* destination = plan.destination;
+    if (plan.phase == ATCManager::APPROACH && destination && destination->hasRadarServices &&
+        destination->getApproachFrequency().freq == frequency) {
+        select(CONTROLLER_APP, formatC("%s APPROACH", destination->icaoCode.c_str()));
+        return true;
+    }
+    const cAirport* origin = plan.origin;
+    if ((plan.phase == ATCManager::DEPARTURE || plan.phase == ATCManager::ENROUTE) && origin &&
+        origin->hasRadarServices && origin->getDepartureFrequency().freq == frequency &&
+        origin->getDistance() < kDepartureRange) {
+        select(CONTROLLER_DEP, formatC("%s DEPARTURE", origin->icaoCode.c_str()));
+        return true;
+    }
+    return false;
 }
 
 void followNearestFacility(const Facility* facility, int range, double fromOrigin) {
@@ -142,6 +167,8 @@ void evaluateFacility() {
         return select(CONTROLLER_CTR, "OVERRIDE CENTER");
 
     if (!gSettings.automaticControllers || !gSettings.playChatter) return setFixedCaption("");
+
+    if (followFiledPlan()) return;
 
     followNearestFacility(facility, range, fromOrigin);
 }

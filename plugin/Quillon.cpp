@@ -281,6 +281,7 @@ float flightLoop() {
     updateSoundState();
     soundHandOff();
     UiManager::getInstance()->checkWindows();
+    ATCManager::getInstance()->processPhase();
     RegionMapManager::getInstance()->checkRegion();
     warnAboutSayIntentions();
     getVoiceManager()->processTextToSpeech();
@@ -307,6 +308,7 @@ XPLM_EXPORT void XPluginStop(void) { stopSequence(); }
 
 XPLM_EXPORT int XPluginEnable(void) {
     return guarded("XPluginEnable", 1, [] {
+        ATCManager::getInstance();
         getVoiceManager();
         return 1;
     });

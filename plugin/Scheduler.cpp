@@ -14,6 +14,7 @@
 #include "SayIntentions.h"
 #include "Settings.h"
 #include "SimState.h"
+#include "atc/RadioHandOff.h"
 #include "audio/Clips.h"
 #include "audio/Sound.h"
 #include "audio/wave.h"
@@ -97,17 +98,39 @@ void playNextClip() {
                                   clip.getFileName().c_str()));
 }
 
+// Plays the Zuruvo ZEV call that waits for the radio, if any.
+bool playWaitingTransmission() {
+    RadioCall call;
+    if (!radio::take(call)) return false;
+    playTransmission(call);
+    return true;
+}
+
 void waitPause() {
     int counter = getPauseLength(false);
     for (;;) {
         if (counter-- <= 0 || !playEnabled || !canPlay()) break;
-        if (gResetPauseLength.exchange(false)) counter = getPauseLength(true);
+        if (playWaitingTransmission() || radio::isCallUnderWay())
+            counter = getPauseLength(true);
+        else if (gResetPauseLength.exchange(false))
+            counter = getPauseLength(true);
         chatterSleep(100);
         if (!trafficChatterAudio().empty()) break;  // a waiting exchange ends the pause at once
     }
 }
 
 }  // namespace
+
+void playTransmission(const RadioCall& call) {
+    WaveData* waveData = loadWaveData(call.audioPath.c_str());
+    waveData->volume = gSettings.sapiVolume;
+    gSoundFile.addStatic = gSettings.addStatic.load();
+    handOver(waveData);
+    loggerQue.Produce("Transmitting:" + call.audioPath + ":" + call.text);
+    watchPlayback([] { return !playEnabled; });
+    radio::played();
+    loggerQue.Produce("Transmission Complete: " + call.text);
+}
 
 bool chatterSleep(int milliseconds) {
     std::unique_lock<std::mutex> lock(gWakeMutex);
@@ -213,8 +236,14 @@ namespace {
 void chatterRound() {
     playTrafficGlobal();
     evaluateFacility();
-    if (!canPlay() || getClipManager().getWorkingClipCount() == 0) {
-        for (int tick = 0; tick < 10 && playEnabled; ++tick) chatterSleep(100);
+    // No clip starts while a Zuruvo ZEV call is under way, and the next one waits the full pause.
+    const bool callUnderWay = radio::isCallUnderWay();
+    if (callUnderWay) resetPause();
+    if (!canPlay() || getClipManager().getWorkingClipCount() == 0 || callUnderWay) {
+        for (int tick = 0; tick < 10 && playEnabled; ++tick) {
+            playWaitingTransmission();
+            chatterSleep(100);
+        }
         return;
     }
     playNextClip();

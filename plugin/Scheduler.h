@@ -5,6 +5,8 @@
 
 #include <string>
 
+struct RadioCall;
+
 struct StateOfPlay {
     std::string status;  // the facility caption, " - " and the clip while one is current
     bool play = false;   // the last result of canPlay
@@ -18,6 +20,9 @@ int getPauseLength(bool max);
 // The next pause is the full maximum delay and the clip in hand is skipped.
 void resetPause();
 StateOfPlay getStateOfPlay();
+// Plays a Zuruvo ZEV call's audio on the radio channel, with the static when
+// it is on, and returns once it has ended.
+void playTransmission(const RadioCall& call);
 std::string getCurrentClipName();
 
 // Waits up to `milliseconds` of plug-in time, returning early (false) once

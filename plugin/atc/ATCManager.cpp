@@ -6,6 +6,7 @@
 #include "SimState.h"
 #include "common/Common.h"
 #include "panels/MsgBox.h"
+#include "speech/VoiceManager.h"
 
 namespace {
 ATCManager* gInstance = nullptr;
@@ -14,7 +15,13 @@ constexpr float HEAVY_WEIGHT_POUNDS = 300000;
 
 ATCManager::ATCManager() : m_PluginPath(getPluginPathString()) { readAliases(); }
 
-ATCManager::~ATCManager() { writeAliases(); }
+ATCManager::~ATCManager() {
+    // The workers record into the history, which goes before the calls do.
+    for (Transmission* call : {&m_NextTransmission, &m_SavedTransmission, &m_SayAgainTransmission,
+                               &speedCheckSavedTransmission, &savedState.transmission})
+        call->wait();
+    writeAliases();
+}
 
 ATCManager* ATCManager::getInstance() {
     if (!gInstance) {
@@ -27,19 +34,61 @@ ATCManager* ATCManager::getInstance() {
 void ATCManager::removeInstance() {
     delete gInstance;
     gInstance = nullptr;
+    clearPlanView();
 }
 
 std::string ATCManager::aliasFor(const std::string& key) { return gInstance ? gInstance->getAlias(key) : std::string(); }
+
+VoiceManager* ATCManager::getVoiceManager() { return ::getVoiceManager(); }
+
+void ATCManager::fillRandomSquakCode() {
+    static const int codes[] = {2563, 5465, 4351, 6253, 2633, 4365, 4462, 6266, 4362, 2534, 3623, 5142, 3615};
+    m_SquakCode = codes[getUniformRandomNumber(0, 12)];
+}
+
+void ATCManager::addToHistory(const Transmission& call) {
+    std::lock_guard<std::mutex> lock(m_HistoryLock);
+    m_PrevousTransmissions.push_front(call);
+    while (m_PrevousTransmissions.size() > static_cast<size_t>(Transmission::MaxTransmissionHistory))
+        m_PrevousTransmissions.pop_back();
+}
+
+std::vector<Transmission> ATCManager::getHistory() const {
+    std::lock_guard<std::mutex> lock(m_HistoryLock);
+    return {m_PrevousTransmissions.begin(), m_PrevousTransmissions.end()};
+}
 
 void ATCManager::resetFlight() {
     m_Phase = m_LastPhase = m_NextPhase = REQUEST_CLEARANCE;
     read();
     m_Filed = false;
-    destinationRunwaySelected = false;
-    departureRunwaySelected = false;
+    m_NextTransmission.clear();
+    m_NextTransmission.m_readback.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_HistoryLock);
+        m_PrevousTransmissions.clear();
+    }
+    m_SquakCode = gSettings.useEU_VFRCode ? 7000 : 1200;
+    currentATIS = 0;
+    nextHandOffFrequency.clear();
+    destinationRunwaySelected = departureRunwaySelected = false;
     clearedToPlanAltitude = false;
+    atcControllerNumber = lastAtcFreq = 0;
+    coPilotTrigger = false;
+    flightLevelChange = 0;
     clearedToAltitude = 0;
-    inFlight = false;
+    holdDistance = 0;
+    lastSlowInstructionTime = 0;
+    lineUpDelayStart = 0;
+    savedState.clear();
+    backTaxi = lockBackTaxiChange = altitudeChangeWhenReady = false;
+    decendingViaStar = expectStar = false;
+    vectorCount = 0;
+    lastDebugLogTime = 0;
+    deviateReason = 0;
+    centers.clear();
+    inFlight = departureVectorIssued = false;
+    publishPlanView();
 }
 
 bool ATCManager::requestFiling() {
@@ -71,6 +120,7 @@ void ATCManager::fileFlightPlan() {
         clearedToAltitude = static_cast<float>(altitude);
         clearedToPlanAltitude = true;
     }
+    publishPlanView();
 }
 
 void ATCManager::cancelFlightPlan() {
@@ -102,4 +152,17 @@ void ATCManager::chooseOrigin(const std::string& icao) {
 
 void ATCManager::chooseDestination(const std::string& icao) {
     m_pDestination = chooseAirport(icao, m_DestinationName, destinationRadarServices, destinationRunwaySelected);
+}
+
+void Hint::clear() {
+    m_text.clear();
+    m_frequency = 0;
+}
+
+void Position::init() { getLocation(lat, lon); }
+
+double Position::distance() const {
+    double latitude, longitude;
+    getLocation(latitude, longitude);
+    return distanceLatLon(lat, lon, latitude, longitude, 'N');
 }

@@ -3,11 +3,13 @@
 // the simulator thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "atc/FlightPlan.h"
 #include "atc/Transmission.h"
@@ -70,8 +72,8 @@ public:
     Position lastAirSpaceCheck;
     static constexpr float approachCheckInDistance = 35.0f;
     bool clearedToPlanAltitude = false;
-    int atcControllerNumber = 0;
-    int lastAtcFreq = 0;
+    std::atomic<int> atcControllerNumber{0};  // the speech worker counts controllers
+    std::atomic<int> lastAtcFreq{0};
     uint32_t flightLevelChange = 0;
     float clearedToAltitude = 0;
     uint32_t holdDistance = 0;
@@ -107,12 +109,59 @@ public:
     // Creates the manager on first use (reading the aliases and resetting the flight).
     static ATCManager* getInstance();
     static void removeInstance();  // writes the aliases
+    static const char* getPhaseName(FlightPhase phase);
+
+    // What the chatter thread reads of the plan to choose the controller; the
+    // simulator thread publishes it whole after every change.
+    struct PlanView {
+        FlightPhase phase = REQUEST_CLEARANCE;
+        bool filed = false;
+        const cAirport* origin = nullptr;
+        const cAirport* destination = nullptr;
+    };
+    static PlanView getPlanView();
     // The alias of a procedure key, or "" when there is none or no manager yet.
     static std::string aliasFor(const std::string& key);
 
     void resetFlight();
     VoiceManager* getVoiceManager();
     void fillRandomSquakCode();
+
+    // The history of spoken calls, newest first; any thread.
+    void addToHistory(const Transmission& call);
+    std::vector<Transmission> getHistory() const;
+
+    // One step of the flight, once per frame on the simulator thread.
+    void processPhase();
+
+    // ---- the pilot's inputs ----------------------------------------------------
+    // Sends the waiting pilot call when the radio is quiet; true when it started.
+    bool transmit();
+    // With request set, asks for the last controller call again (true when
+    // asked); without, advances a repeat under way (true while it runs).
+    bool doSayAgain(bool request);
+    void requestFlightLevelChange(uint32_t newAltitude);
+    void requestCancelFlightFollowing();
+    void missedApproach();
+    void saveState();
+    void restoreState();
+    bool hasSavedState() const { return savedState.stateSaved; }
+
+    // ---- queries for the panels and commands -----------------------------------
+    bool hasPilotTransmission() const;
+    bool allowCancelFlightFollowing() const;
+    bool allowMissedApproach() const;
+    bool hasATCActions() const;
+    bool hasPilotAction() const { return hasPilotTransmission() || hasATCActions(); }
+    static float getTowerCheckinDistance() { return 15.0f; }
+    float getLandingClearanceDistance() const;
+
+    // ---- facilities in radio range ---------------------------------------------
+    Facility* findFacility(int frequency) const;
+    // Whole NM between the two facilities; 50000 when either is out of range.
+    int getFrequencyDistance(int frequency1, int frequency2) const;
+    cFrequency getDepatureFrequency() const;
+    cFrequency getNearestCenterFrequency() const;
 
     // Filing from the flight-plan tab: the checks in one "ERROR" box, else the plan is filed.
     bool requestFiling();
@@ -133,6 +182,38 @@ public:
 
 private:
     ATCManager();
+    static bool isPilotCall(TransmisionType type);
+    void advance();
+    void refreshFacilities();
+    void logPhase();
+    void endOfStep();
+    void publishPlanView() const;
+    static void clearPlanView();
+    bool noTransmissionUnderWay() const { return m_NextTransmission.m_type == NO_TRANSMISSION; }
+    bool isComplete(TransmisionType type) const;
+    // Starts the next call of the exchange: its type and the builder's text.
+    void startTransmission(TransmisionType type);
+    // Starts a call whose words are composed here; a controller call goes on the air at once.
+    void startTransmission(TransmisionType type, std::string text, std::string readback);
+    // Composes the call again (its words follow the aircraft) and sends a controller's.
+    void rebuildTransmission();
+    void sendControllerCall();
+    // True when the radio is on the frequency; otherwise the hint asks for it.
+    bool tunedOrHint(const cFrequency& frequency, const std::string& hint);
+    // A VFR flight without departure controllers goes to its destination's controllers.
+    void enterArrivalPhase();
+    bool hasDepartureControllers() const;
+
+    bool doSquak();
+    bool doHandOff();
+    void confirmSquawk(const std::string& callSign, const std::string& code);
+
+    void processClearance();
+    void processInflightClearance();
+    void processTaxi();
+    void processTakeOff();
+    void processDeparture();
+
     ~ATCManager() override;
     ATCManager(const ATCManager&) = delete;
     static cAirport* chooseAirport(const std::string& icao, std::string& name, bool& radarServices,

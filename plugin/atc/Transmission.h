@@ -1,10 +1,15 @@
 // One Zuruvo ZEV radio call and the vocabulary that puts its parts into words.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 
+class ATCManager;
+class Cancellation;
+class VoiceManager;
 class cAirport;
 struct cFrequency;
 struct GeoPoint;
@@ -119,14 +124,15 @@ public:
     TransmisionType m_type = NO_TRANSMISSION;
     std::string m_text;
     std::string m_readback;
-    bool m_Complete = false;
-    bool m_Active = false;
+    // Written by the speech worker, read by the simulator and chatter threads.
+    std::atomic<bool> m_Complete{false};
+    std::atomic<bool> m_Active{false};
     TransmissionRunwayType m_TransmissionRunwayType = NONE;
     bool m_allowAtisChange = false;
     bool m_ShowApproachDepartureOptions = false;
     bool m_fss = false;
-    bool playWave = false;
-    int64_t lastTransmissionTime = 0;
+    std::atomic<bool> playWave{false};  // set by the worker, cleared by the chatter thread
+    std::atomic<int64_t> lastTransmissionTime{0};
     int millisecondDelay = 0;
     int m_TransmissionFrequency = 0;
     bool ATCTransmission = false;
@@ -145,8 +151,10 @@ public:
     void buildAudio();
     void fixText();
     bool isReadyToTransmit() const;
+    // Starts the speech worker; false, with a log line, when the call is not ready.
     bool transmit();
     void copilotTransmit();
+    // Ends the worker early (its waits and synthesis give up) and joins it.
     void wait();
 
     // ---- vocabulary ----------------------------------------------------------
@@ -192,5 +200,13 @@ private:
     void buildApproachCheckIn();
     void buildTowerCheckIn();
 
+    // The speech worker: speaks the call, then marks it complete and records it in `history`.
+    void speechWorker(ATCManager* history, VoiceManager* voices, bool voicesAvailable);
+    // Hands the call to an outside voice program through "transmission.txt" and "transmission.wav".
+    void doExternalVoice(ATCManager& manager);
+    // Sleeps `milliseconds` of plug-in time; false when the call was cancelled meanwhile.
+    bool pause(int64_t milliseconds) const;
+
     std::thread* m_pTimer = nullptr;  // the speech worker of this call
+    std::unique_ptr<Cancellation> m_pCancel;  // ends the worker's waits early
 };
