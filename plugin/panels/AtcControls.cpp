@@ -24,30 +24,13 @@ namespace {
 const ImVec4 kYellow(1, 1, 0, 1), kGreen(0, 1, 0, 1);
 const ImVec4 kHighlight(0.2f, 0.6f, 0.2f, 1.0f);
 
-const char* const kLevelChangeHelp =
-    "With this option enabled for IFR flights, a Flight Level Change Request will result in a direct climb or "
-    "descend instruction from ATC.\n\nWith it disabled the Flight Level Change will result in a request to ATC then "
-    "followed by the climb or descend instruction.";
+
 
 bool highlightedButton(const char* label, bool highlighted) {
     if (highlighted) ImGui::PushStyleColor(ImGuiCol_Button, kHighlight);
     const bool pressed = ImGui::Button(label);
     if (highlighted) ImGui::PopStyleColor();
     return pressed;
-}
-
-bool inputUnsigned(const char* label, uint32_t& value, int step, int low, int high) {
-    int number = static_cast<int>(value);
-    if (!ImGui::InputInt(label, &number, step, step * 10)) return false;
-    value = static_cast<uint32_t>(std::clamp(number, low, high));
-    return true;
-}
-
-bool checkbox(const char* label, AtomicValue<bool>& setting) {
-    bool value = setting;
-    if (!ImGui::Checkbox(label, &value)) return false;
-    setting = value;
-    return true;
 }
 
 std::vector<cProcedure*> proceduresOf(cRunway& runway, ProcedureType type) {
@@ -80,6 +63,25 @@ void listen(const std::string& text) {
 }
 
 }  // namespace
+
+const char* const LEVEL_CHANGE_HELP =
+    "With this option enabled for IFR flights, a Flight Level Change Request will result in a direct climb or "
+    "descend instruction from ATC.\n\nWith it disabled the Flight Level Change will result in a request to ATC then "
+    "followed by the climb or descend instruction.";
+
+bool inputUnsigned(const char* label, uint32_t& value, int step, int low, int high) {
+    int number = static_cast<int>(value);
+    if (!ImGui::InputInt(label, &number, step, step * 10)) return false;
+    value = static_cast<uint32_t>(std::clamp(number, low, high));
+    return true;
+}
+
+bool checkbox(const char* label, AtomicValue<bool>& setting) {
+    bool value = setting;
+    if (!ImGui::Checkbox(label, &value)) return false;
+    setting = value;
+    return true;
+}
 
 bool atisLetters(ATCManager& manager) {
     ImGui::TextUnformatted("ATIS: ");
@@ -276,7 +278,7 @@ bool callControls(ATCManager& manager) {
             ImGui::SameLine();
             changed |= checkbox("Level Change Direct from ATC", settings.levelChangeDirect);
             ImGui::SameLine();
-            OrvanImWindow::HelpMarker(kLevelChangeHelp);
+            OrvanImWindow::HelpMarker(LEVEL_CHANGE_HELP);
         }
     }
     if (call.m_type == REPORT_MISSED_APPROACH && !speaking) {

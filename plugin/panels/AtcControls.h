@@ -4,12 +4,22 @@
 // something this frame.
 #pragma once
 
+#include <cstdint>
+
+#include "common/AtomicValue.h"
+
 class ATCManager;
 class cAirport;
 
 namespace atcui {
 
 enum Side { ORIGIN = 0, DESTINATION = 1 };
+
+extern const char* const LEVEL_CHANGE_HELP;
+
+// An integer input with ImGui's steps, kept within [low, high].
+bool inputUnsigned(const char* label, uint32_t& value, int step, int low, int high);
+bool checkbox(const char* label, AtomicValue<bool>& setting);
 
 // "ATIS: " and the letters A to Z; a click sets the manager's current letter.
 bool atisLetters(ATCManager& manager);

@@ -1,21 +1,20 @@
 // The Zuruvo ZEV panel's options and parameters tabs.
 #include <algorithm>
 
+#include "AtcControls.h"
 #include "AtcWidget.h"
 #include "Settings.h"
 #include "ZuruvoZEVTransmitWidget.h"
 #include "audio/Sound.h"
 #include "panels/MsgBox.h"
 
+using atcui::checkbox;
+
 namespace {
 
 const char* const kReportClimbHelp =
     "If you disable this option ZuruvoZEV will not include the text, climbing to or descending to, in any check-in "
     "transmission. This allows you to fly IFR at altitudes different than what you have been cleared to.";
-const char* const kLevelChangeHelp =
-    "With this option enabled for IFR flights, a Flight Level Change Request will result in a direct climb or "
-    "descend instruction from ATC.\n\nWith it disabled the Flight Level Change will result in a request to ATC then "
-    "followed by the climb or descend instruction.";
 const char* const kActionsHelp =
     "Enable this if you would like the transmission window to show ATC actions such as\nRequest Flight Change, Missed "
     "Approach, Cancel Flight Following, etc. when they are available.\n\nNote: You will need to expand the "
@@ -30,13 +29,6 @@ const char* const kMaadHelp =
 
 const char* const kPttBehaviors[] = {"Always Transmit", "Always Uncollapse First", "Uncollapse if Input Needed",
                                      "Briefly Uncollapse"};
-
-bool checkbox(const char* label, AtomicValue<bool>& setting) {
-    bool value = setting;
-    if (!ImGui::Checkbox(label, &value)) return false;
-    setting = value;
-    return true;
-}
 
 // Two settings that exclude each other: turning one on turns the other off.
 void exclusiveCheckbox(const char* label, AtomicValue<bool>& setting, AtomicValue<bool>& other) {
@@ -87,7 +79,7 @@ void AtcWidget::buildOptionsTab() {
     ImGui::SameLine();
     checkbox("Level Change Direct from ATC", settings.levelChangeDirect);
     ImGui::SameLine();
-    HelpMarker(kLevelChangeHelp);
+    HelpMarker(atcui::LEVEL_CHANGE_HELP);
     if (settings.showPilotTransmissionWindow) {
         ImGui::Indent(50);
         checkbox("No Border", settings.noBoarderOnTransmissionWindow);

@@ -27,13 +27,6 @@ const char* const kTrafficAlertsHelp =
     "When checked, ATC will issue traffic alerts during the en-route phase if your course\nwill intersect with "
     "traffic within 2 NM and 2,000 feet altitude separation.";
 
-bool inputUnsigned(const char* label, uint32_t& value, int step, int low, int high) {
-    int number = static_cast<int>(value);
-    if (!ImGui::InputInt(label, &number, step, step * 10)) return false;
-    value = static_cast<uint32_t>(std::clamp(number, low, high));
-    return true;
-}
-
 // A text field of at most `limit` characters bound to a plan string.
 bool limitedInput(const char* label, std::string& text, size_t limit, ImGuiInputTextFlags flags = 0) {
     if (!ImGui::InputText(label, &text, flags)) return false;
@@ -44,6 +37,8 @@ bool limitedInput(const char* label, std::string& text, size_t limit, ImGuiInput
 int elevationFloor(const cAirport& airport) { return std::max(airport.elevation, 0) / 100 * 100 + 2000; }
 
 }  // namespace
+
+using atcui::inputUnsigned;
 
 AtcWidget* AtcWidget::create() {
     if (gInstance) return gInstance;
