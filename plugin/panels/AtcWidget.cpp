@@ -74,6 +74,8 @@ AtcWidget::~AtcWidget() {
 }
 
 void AtcWidget::resetFlight() {
+    // The manager may have been made anew since the panel was (a plug-in reload).
+    m_pAtcManager = ATCManager::getInstance();
     ATCManager& plan = *m_pAtcManager;
     plan.m_Filed = false;
     m_OriginIcao.clear();
@@ -94,6 +96,7 @@ void AtcWidget::onHide() {
 }
 
 void AtcWidget::buildInterface() {
+    m_pAtcManager = ATCManager::getInstance();
     if (!preBuild()) return;
     const ImVec2 size = ImGui::GetWindowSize();
     ImGui::PushStyleColor(ImGuiCol_ChildBg, kChildBackground);

@@ -107,6 +107,7 @@ void ZuruvoZEVTransmitWidget::preBuild() {
 
 void ZuruvoZEVTransmitWidget::buildInterface() {
     const Settings& settings = getSettings();
+    m_pAtcManager = ATCManager::getInstance();
     ATCManager& manager = *m_pAtcManager;
     if (settings.keepTransmissionWindowOpen && !manager.hasPilotAction() && show) show = false;
     const bool waits = hasTransmission();
