@@ -353,6 +353,27 @@ TEST_F(PilotWindow, AutoCollapseClosesOncePerCallAndRespectsTheUsersOwnCollapse)
     EXPECT_TRUE(window().isShowing());
 }
 
+TEST_F(PilotWindow, WithoutArrowsOnlyThePushToTalkAndTheCollapseToggleExpandIt) {
+    gSettings.hideCollapseExpandButton = true;
+    gSettings.transmitWidgetPTTBehavior = ALWAYS_UNCOLLAPSE;
+    tune(ORIGIN_CLEARANCE);
+    waiting(CLEARANCE_REQUEST);
+    frames(3);
+    window().toggleShow();
+    frames(2);
+    EXPECT_FALSE(window().isShowing());
+    EXPECT_EQ(sim::findProbedWidget(kPilotWindow, "##UnCollapse"), nullptr);
+    EXPECT_FALSE(manager->transmit());
+    EXPECT_TRUE(window().isShowing());
+    EXPECT_EQ(sim::findProbedWidget(kPilotWindow, "##Collapse"), nullptr);
+    UiManager::getInstance()->togglePilotTransmissionCollapse();
+    EXPECT_FALSE(window().isShowing());
+    // Nothing for the pilot: the toggle does nothing.
+    manager->m_NextTransmission.clear();
+    UiManager::getInstance()->togglePilotTransmissionCollapse();
+    EXPECT_FALSE(window().isShowing());
+}
+
 TEST_F(PilotWindow, ControllerActionsShowWhenEnabledAndTheirButtonsAct) {
     gSettings.showATCActions = true;
     manager->type = VFR_WITH_FLIGHT_FOLLOWING;
