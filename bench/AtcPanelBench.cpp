@@ -12,6 +12,7 @@
 #include "Sim.h"
 #include "WidgetProbe.h"
 #include "atc/ATCManager.h"
+#include "common/Common.h"
 #include "panels/AtcWidget.h"
 #include "panels/UiManager.h"
 #include "panels/ZuruvoZEVTransmitWidget.h"
@@ -22,6 +23,7 @@ namespace {
 // clearance request waits, with fifteen calls in the history.
 ATCManager& setUp() {
     sim::useScratchHost("quillon-bench");
+    initCommon("Quillon");  // the plan and aliases go to the scratch plug-in folder
     const std::string fonts = sim::Sim::get().simFolder + "Resources/fonts/";
     std::filesystem::create_directories(fonts);
     std::filesystem::copy_file("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf",
@@ -97,7 +99,8 @@ static void BM_AtcPanelExchangeFrame(benchmark::State& state) {
     setUp();
     UiManager::getInstance()->toggleAtcPanel();
     clickOn("Zuruvo ZEV", "Communications");
-    if (sim::findProbedWidget("Zuruvo ZEV", "Cancel Flight Plan")) state.SkipWithError("the exchange area is not showing");
+    if (sim::findProbedWidget("Zuruvo ZEV", "Plan Altitude") || !sim::findProbedWidget("Zuruvo ZEV", "Z"))
+        state.SkipWithError("the exchange area is not showing");
     runFrames(*AtcWidget::getInstance(), state);
     tearDown();
 }
