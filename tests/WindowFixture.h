@@ -19,10 +19,12 @@
 #define ROBOTO_FONT "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf"
 #endif
 
-class WindowTest : public HostTest {
+// Over any host fixture, so that a world of airports or a manager can be drawn too.
+template <class Base>
+class WindowTestOn : public Base {
 protected:
     void SetUp() override {
-        HostTest::SetUp();
+        Base::SetUp();
         getSettings();  // read once, so that the record below is the one the windows use
         gSettings = Settings();
         installFont();
@@ -34,12 +36,13 @@ protected:
         getClipManager().m_ClipsCollectionTypes.m_ClipCollections.clear();
         getClipManager().buildWorkingSet();
         setDataRefValue("sim/graphics/VR/enabled", "0");
+        Base::TearDown();
     }
 
     // The simulator's fonts folder holds Roboto, as the simulator's does.
     void installFont() {
-        std::filesystem::create_directories(simFolder + "Resources/fonts");
-        std::filesystem::copy_file(ROBOTO_FONT, simFolder + "Resources/fonts/Roboto-Regular.ttf",
+        std::filesystem::create_directories(this->simFolder + "Resources/fonts");
+        std::filesystem::copy_file(ROBOTO_FONT, this->simFolder + "Resources/fonts/Roboto-Regular.ttf",
                                    std::filesystem::copy_options::overwrite_existing);
     }
 
@@ -67,7 +70,7 @@ protected:
         sim::moveMouse(x, y);
         sim::mouseButton(x, y, xplm_MouseDown);
         sim::mouseButton(x, y, xplm_MouseUp);
-        runFrames(2);
+        Base::runFrames(2);
     }
 
     static void windowRect(const std::string& title, int& left, int& top, int& right, int& bottom) {
@@ -79,3 +82,5 @@ protected:
         bottom = window->bottom;
     }
 };
+
+using WindowTest = WindowTestOn<HostTest>;

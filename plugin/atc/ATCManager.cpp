@@ -6,6 +6,7 @@
 #include "SimState.h"
 #include "common/Common.h"
 #include "panels/MsgBox.h"
+#include "panels/UiManager.h"
 #include "speech/VoiceManager.h"
 
 namespace {
@@ -91,6 +92,7 @@ void ATCManager::resetFlight() {
     centers.clear();
     inFlight = departureVectorIssued = false;
     publishPlanView();
+    UiManager::resetFlight();
 }
 
 bool ATCManager::requestFiling() {

@@ -172,6 +172,12 @@ public:
     // Chooses the airport for a typed code: name, runway, radar flag, procedures and navaids.
     void chooseOrigin(const std::string& icao);
     void chooseDestination(const std::string& icao);
+    // The diversion request is offered in these phases only.
+    bool diversionOffered() const;
+    // Looks the typed code up: name, runway, procedures and navaids, or none.
+    static void chooseDiversionAirport(Divertion& diversion);
+    // Makes the requested airport the destination and starts the diversion exchange.
+    void activateDiversion(Divertion& diversion);
 
     void readAliases();
     void writeAliases() const;

@@ -11,6 +11,7 @@
 #include "common/Common.h"
 #include "nav/AirSpaceManager.h"
 #include "nav/Facility.h"
+#include "panels/ZuruvoZEVTransmitWidget.h"
 
 namespace {
 constexpr double FACILITY_REFRESH_NM = 5;
@@ -158,9 +159,33 @@ cFrequency ATCManager::getNearestCenterFrequency() const {
 
 bool ATCManager::transmit() {
     const bool radioBusy = gSoundFile.playSound || gSoundFile.isPlaying;
-    bool sent = false;
-    if (!radioBusy && m_NextTransmission.isReadyToTransmit() && isPilotCall(m_NextTransmission.m_type))
-        sent = m_NextTransmission.transmit();
+    const bool sendable =
+        !radioBusy && m_NextTransmission.isReadyToTransmit() && isPilotCall(m_NextTransmission.m_type);
+    ZuruvoZEVTransmitWidget* window =
+        gSettings.showPilotTransmissionWindow ? ZuruvoZEVTransmitWidget::getInstance() : nullptr;
+    // A brief expansion collapses again after the auto-collapse delay.
+    const auto toggleWindow = [&](bool restartDelay) {
+        window->toggleShow();
+        if (restartDelay && gSettings.autoHideTransmissionWindow && gSettings.autoHideTransmissionWindowDelay > 0)
+            window->resetAutoHideDelay();
+    };
+    bool send = sendable;
+    if (!sendable) {
+        if (window && hasATCActions()) toggleWindow(true);
+    } else if (window && !(window->isShowing() && hasPilotTransmission())) {
+        switch (gSettings.transmitWidgetPTTBehavior) {
+            case ALWAYS_UNCOLLAPSE: send = false; toggleWindow(false); break;
+            case UNCOLLAPSE_IF_INPUT_NEEDED:
+                if (window->needsInput()) {
+                    send = false;
+                    toggleWindow(false);
+                }
+                break;
+            case BRIEFLY_UNCOLLAPSE: send = false; toggleWindow(true); break;
+            default: break;
+        }
+    }
+    const bool sent = send && m_NextTransmission.transmit();
     if (!m_NextTransmission.isReadyToTransmit()) coPilotTrigger = true;
     return sent;
 }

@@ -19,3 +19,5 @@ typedef void (*WidgetProbeReceiver_f)(const char* window, const char* label, int
 bool isWidgetProbeOn();
 void publishProbedItems(ImGuiContext* context, const std::string& window, int windowLeft, int windowTop);
 void forgetProbedContext(ImGuiContext* context);
+// Names the last item for the probe, for widgets ImGui does not name itself (combos).
+void probeLastItem(const char* label);

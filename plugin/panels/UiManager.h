@@ -11,6 +11,12 @@ public:
     static void removeInstance();
 
     void toggleControlPanel();
+    // The Zuruvo ZEV panel: shows it, or hides it when it is showing.
+    void toggleAtcPanel();
+    // Expands or collapses the pilot transmission window when it exists.
+    void togglePilotTransmissionCollapse();
+    // A reset flight proposes a new origin in the Zuruvo ZEV panel, when it is open.
+    static void resetFlight();
     // Flags carried out by the next checkWindows.
     void requestSettingsToggle() { m_requestSettingsToggle = true; }
     void requestNearestFacilityToggle() { m_requestNearestFacilityToggle = true; }
@@ -27,5 +33,8 @@ public:
 private:
     UiManager() = default;
 
+    void checkPilotTransmissionWindow();
+
     WindowProperties m_lastControlPanelProperties;
+    WindowProperties m_lastAtcPanelProperties;
 };

@@ -18,7 +18,7 @@ class ControlPanel : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        initSimState();  // the radios of this test's simulator, not of an earlier one
+        initSimState();  // this test's datarefs, not those an earlier test left behind
         addCollection("Europe", CONTROLLER_DEP, 3, false);
         addCollection("North America", CONTROLLER_APP, 2, true);
         getClipManager().m_ClipsCollectionTypes.m_ClipCollections[CLIP_TYPE_REGIONS].selected = true;
@@ -139,15 +139,15 @@ TEST_F(ControlPanel, TheComChoiceChangesTheRadioListenedTo) {
     char label[32];
     snprintf(label, sizeof label, "COM2 (%7.3f)", radios.com2Freq / 1000.0);
     click(kPanel, label);
+    updateComs();  // the flight loop's sampling, which reads the choice
     EXPECT_TRUE(gSettings.useCOM2);
     EXPECT_FALSE(gSettings.useCOM1);
-    updateComs();  // the flight loop's next sample
     EXPECT_EQ(getCurrentFrequency(), radios.com2Freq);
     snprintf(label, sizeof label, "COM1 (%7.3f)", radios.com1Freq / 1000.0);
     click(kPanel, label);
+    updateComs();
     EXPECT_TRUE(gSettings.useCOM1);
     EXPECT_FALSE(gSettings.useCOM2);
-    updateComs();
     EXPECT_EQ(getCurrentFrequency(), radios.com1Freq);
 }
 
