@@ -49,6 +49,5 @@ void toggleNearbyFacilitiesPanel() { UiManager::getInstance()->requestNearestFac
 void toggleSettingsWindow() { UiManager::getInstance()->requestSettingsToggle(); }
 void resetWindowPositions() { UiManager::getInstance()->resetWindowsPositions(); }
 
-// Neither window is part of this version yet: the user learns why nothing opens.
-void toggleAtcPanel() { logMsg("The Zuruvo ZEV panel is not available in this version"); }
-void togglePilotTransmissionCollapse() {}
+void toggleAtcPanel() { UiManager::getInstance()->toggleAtcPanel(); }
+void togglePilotTransmissionCollapse() { UiManager::getInstance()->togglePilotTransmissionCollapse(); }

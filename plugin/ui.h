@@ -20,5 +20,4 @@ void toggleAtcPanel();
 void toggleNearbyFacilitiesPanel();
 void toggleSettingsWindow();
 void resetWindowPositions();
-// Only when the pilot transmission window exists.
 void togglePilotTransmissionCollapse();

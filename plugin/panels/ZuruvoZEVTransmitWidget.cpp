@@ -87,8 +87,7 @@ bool ZuruvoZEVTransmitWidget::onShow() {
 void ZuruvoZEVTransmitWidget::onFlightLoopCall() { storePosition(getSettings().pilotTransmissionProperties); }
 
 void ZuruvoZEVTransmitWidget::preBuild() {
-    poppedOutNow = XPLMWindowIsPoppedOut(getWindowID()) != 0;
-    if (poppedOutNow) wasPoppedOut = true;
+    if (XPLMWindowIsPoppedOut(getWindowID())) wasPoppedOut = true;
     if (!stayOpen) {
         SetVisible(false);
         stayOpen = true;

@@ -480,8 +480,7 @@ void TGManager::updateVoiceIndex(AircraftContext& context) {
         else context.controllerVoiceIndex = pFacility->currentVoiceIndex;
     }
     if (!isAtc(context.controllerVoiceIndex)) context.controllerVoiceIndex = -1;
-    if (!isPilot(context.pilotVoiceIndex) || context.pilotVoiceIndex == context.controllerVoiceIndex)
-        context.pilotVoiceIndex = -1;
+    if (!isPilot(context.pilotVoiceIndex)) context.pilotVoiceIndex = -1;
 
     std::vector<int> atc, pilots;
     for (int i = 0; i < count; ++i) {
@@ -492,6 +491,8 @@ void TGManager::updateVoiceIndex(AircraftContext& context) {
         context.controllerVoiceIndex = atc[static_cast<size_t>(getUniformRandomNumber(0, static_cast<int>(atc.size()) - 1))];
         pFacility->currentVoiceIndex = context.controllerVoiceIndex;
     }
+    // A new controller may have drawn the aircraft's own voice.
+    if (context.pilotVoiceIndex == context.controllerVoiceIndex) context.pilotVoiceIndex = -1;
     if (context.pilotVoiceIndex < 0 && !pilots.empty()) {
         for (int draw = 0; draw < 10; ++draw) {
             context.pilotVoiceIndex =
