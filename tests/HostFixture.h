@@ -11,6 +11,7 @@
 #include "DataRefs.h"
 #include "FlightPath.h"
 #include "Sim.h"
+#include "SimState.h"
 #include "common/Common.h"
 #include "panels/UiManager.h"
 
@@ -42,6 +43,8 @@ protected:
         sim::createPresetDataRefs();
         sim::clearFlightPath();
         initCommon("Quillon");
+        // The plug-in's dataref handles must point into this test's table, not the last one's.
+        initSimState();
     }
 
     // Runs whole simulator frames: steps, flight loops, sound.

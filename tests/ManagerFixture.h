@@ -10,6 +10,7 @@
 #include "PhraseFixture.h"
 #include "Quillon.h"
 #include "panels/MsgBox.h"
+#include "speech/VoiceManager.h"
 
 class ManagerTest : public PhraseTest {
 protected:
@@ -34,6 +35,8 @@ protected:
     }
     void TearDown() override {
         ATCManager::removeInstance();
+        // Its voice listing threads would run on into the next test.
+        removeVoiceManager();
         removeMsgBoxManager();
         PhraseTest::TearDown();
     }

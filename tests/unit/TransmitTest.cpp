@@ -16,6 +16,8 @@ class Transmit : public VoiceTest {
 protected:
     void SetUp() override {
         VoiceTest::SetUp();
+        // Voices an earlier test made would still speak.
+        removeVoiceManager();
         // No voice: controller calls go to the simulator's speech, and nothing waits for a radio.
         writeBytes(pluginFolder + "ttsSettings.json",
                    R"({"Services": [{"Name": "Local", "Enabled": false, "Total Characters": 0, "Total API Calls": 0}]})");
