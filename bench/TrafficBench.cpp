@@ -117,7 +117,7 @@ BENCHMARK(BM_TrafficProcessUpdatesRosterChange)->Unit(benchmark::kMicrosecond);
 
 // The reference: the same five per-frame arrays read raw into buffers that exist already.
 void BM_TrafficRawArrayReads(benchmark::State& state) {
-    TGManager* manager = trafficWorld();
+    trafficWorld();  // the same world, so that the arrays read are the same
     XPLMDataRef keys = XPLMFindDataRef("trafficglobal/ai/instance_key");
     XPLMDataRef phases = XPLMFindDataRef("trafficglobal/ai/flight_phase");
     XPLMDataRef doubles[] = {XPLMFindDataRef("trafficglobal/ai/position_lat"),

@@ -48,6 +48,18 @@ void PanelWidgetBase::onHide() {
     if (wasPoppedOut) SafeDelete();
 }
 
+PanelWidgetBase::Rect PanelWidgetBase::openingRect(const WindowProperties& properties, int width, int height) {
+    constexpr int kDefaultLeft = 175, kDefaultBelowTop = 75, kPoppedOutFrame = 15;
+    if (properties.poppedOut) {
+        width += kPoppedOutFrame;
+        height += kPoppedOutFrame;
+    }
+    int screenLeft, screenTop, screenRight, screenBottom;
+    XPLMGetScreenBoundsGlobal(&screenLeft, &screenTop, &screenRight, &screenBottom);
+    const int left = screenLeft + kDefaultLeft, top = screenTop - kDefaultBelowTop;
+    return {left, top, left + width, top - height};
+}
+
 bool PanelWidgetBase::preBuild() {
     if (XPLMWindowIsPoppedOut(getWindowID())) wasPoppedOut = true;
     if (!translucentWindow) return true;

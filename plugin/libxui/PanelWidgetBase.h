@@ -18,6 +18,13 @@ public:
     // saved so, at the saved rectangle when it is valid; then shows it.
     void place(const WindowProperties& properties);
 
+    struct Rect {
+        int left, top, right, bottom;
+    };
+    // Where a new panel of this size opens before place() moves it: near the
+    // screen's top left, with room for the frame when it was popped out.
+    static Rect openingRect(const WindowProperties& properties, int width, int height);
+
 protected:
     void configureImguiContext() override;
     void onHide() override;

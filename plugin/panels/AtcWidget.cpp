@@ -16,7 +16,6 @@ namespace {
 AtcWidget* gInstance = nullptr;
 
 constexpr int kWidth = 780, kHeight = 650, kTranslucentHeight = 670;
-constexpr int kDefaultLeft = 175, kDefaultBelowTop = 75;
 constexpr ImU32 kChildBackground = 0x32000000;
 const ImVec4 kRed(1, 0, 0, 1);
 constexpr ImGuiInputTextFlags kIcaoFlags = ImGuiInputTextFlags_CharsUppercase | ImGuiInputTextFlags_CharsNoBlank;
@@ -43,15 +42,9 @@ using atcui::inputUnsigned;
 AtcWidget* AtcWidget::create() {
     if (gInstance) return gInstance;
     const WindowProperties& properties = getSettings().zuruvoZEVProperties;
-    int width = kWidth, height = properties.translucent ? kTranslucentHeight : kHeight;
-    if (properties.poppedOut) {
-        width += 15;
-        height += 15;
-    }
-    int screenLeft, screenTop, screenRight, screenBottom;
-    XPLMGetScreenBoundsGlobal(&screenLeft, &screenTop, &screenRight, &screenBottom);
-    const int left = screenLeft + kDefaultLeft, top = screenTop - kDefaultBelowTop;
-    gInstance = new AtcWidget(left, top, left + width, top - height, properties.translucent != 0);
+    const int width = kWidth, height = properties.translucent ? kTranslucentHeight : kHeight;
+    const Rect rect = openingRect(properties, width, height);
+    gInstance = new AtcWidget(rect.left, rect.top, rect.right, rect.bottom, properties.translucent != 0);
     gInstance->init();
     gInstance->place(properties);
     return gInstance;

@@ -17,7 +17,6 @@ namespace {
 ControlPanelWidget* gInstance = nullptr;
 
 constexpr int kWidth = 450, kHeight = 490, kCollapsedHeight = 170;
-constexpr int kDefaultLeft = 175, kDefaultBelowTop = 75;
 constexpr ImU32 kChildBackground = 0x32000000;
 const ImVec4 kGreen(0.2f, 0.9f, 0.2f, 1.0f), kRed(1.0f, 0.3f, 0.3f, 1.0f), kYellow(1.0f, 1.0f, 0.0f, 1.0f);
 
@@ -41,16 +40,11 @@ bool checkbox(const char* label, AtomicValue<bool>& setting) {
 ControlPanelWidget* ControlPanelWidget::create() {
     if (gInstance) return gInstance;
     const WindowProperties& properties = getSettings().controlPanelProperties;
-    int width = kWidth, height = properties.collapsed ? kCollapsedHeight : kHeight;
+    const int width = kWidth;
+    int height = properties.collapsed ? kCollapsedHeight : kHeight;
     if (properties.translucent) height += 20;
-    if (properties.poppedOut) {
-        width += 15;
-        height += 15;
-    }
-    int screenLeft, screenTop, screenRight, screenBottom;
-    XPLMGetScreenBoundsGlobal(&screenLeft, &screenTop, &screenRight, &screenBottom);
-    const int left = screenLeft + kDefaultLeft, top = screenTop - kDefaultBelowTop;
-    gInstance = new ControlPanelWidget(left, top, left + width, top - height, properties.translucent != 0);
+    const Rect rect = openingRect(properties, width, height);
+    gInstance = new ControlPanelWidget(rect.left, rect.top, rect.right, rect.bottom, properties.translucent != 0);
     gInstance->init();
     gInstance->place(properties);
     return gInstance;
