@@ -273,6 +273,24 @@ double distanceLatLon(double lat1, double lon1, double lat2, double lon2, char u
     return miles;
 }
 
+namespace {
+// The great circle on the mean sphere, for the nearly antipodal points where the
+// ellipsoid iteration does not converge: a few kilometres off, never 0.
+double greatCircle(double lat1, double lon1, double lat2, double lon2, double* bearing, double* initialBearing) {
+    const double phi1 = deg2rad(lat1), phi2 = deg2rad(lat2), dLambda = deg2rad(lon2 - lon1);
+    const double angle = acos(std::clamp(sin(phi1) * sin(phi2) + cos(phi1) * cos(phi2) * cos(dLambda), -1.0, 1.0));
+    // The azimuth at the second point continues the path: the reverse azimuth turned round.
+    if (bearing)
+        *bearing = fmod(rad2deg(atan2(sin(-dLambda) * cos(phi1),
+                                      cos(phi2) * sin(phi1) - sin(phi2) * cos(phi1) * cos(dLambda))) + 540,
+                        360);
+    if (initialBearing)
+        *initialBearing = fixAngle(
+            rad2deg(atan2(sin(dLambda) * cos(phi2), cos(phi1) * sin(phi2) - sin(phi1) * cos(phi2) * cos(dLambda))));
+    return 6371008.8 * angle;
+}
+}  // namespace
+
 double getDistanceVincenty(double lat1, double lon1, double lat2, double lon2, double* bearing,
                            double* initialBearing) {
     const double a = 6378137.0;
@@ -303,7 +321,7 @@ double getDistanceVincenty(double lat1, double lon1, double lat2, double lon2, d
         lambda = L + (1 - C) * f * sinAlpha *
                          (sigma + C * sinSigma * (cos2SigmaM + C * cosSigma * (-1 + 2 * cos2SigmaM * cos2SigmaM)));
     } while (fabs(lambda - previous) > 1e-12 && --iterations > 0);
-    if (iterations == 0) return 0;
+    if (iterations == 0) return greatCircle(lat1, lon1, lat2, lon2, bearing, initialBearing);
 
     double uSq = cosSqAlpha * (a * a - b * b) / (b * b);
     double A = 1 + uSq / 16384 * (4096 + uSq * (-768 + uSq * (320 - 175 * uSq)));

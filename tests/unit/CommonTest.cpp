@@ -59,10 +59,16 @@ TEST(Geodesy, VincentyOfIdenticalPointsIsZeroAndLeavesTheBearing) {
     EXPECT_EQ(bearing, 123.0);
 }
 
-TEST(Geodesy, VincentyNearlyAntipodalPointsGiveZeroWhenNotConverging) {
-    double bearing = 5.0;
-    EXPECT_EQ(getDistanceVincenty(0, 0, 0.5, 179.7, &bearing), 0.0);
-    EXPECT_EQ(bearing, 5.0);
+// The iteration does not converge for nearly antipodal points; a distance of 0
+// would put a transmitter on the far side of the earth next to this one.
+TEST(Geodesy, VincentyNearlyAntipodalPointsFallBackToTheGreatCircle) {
+    double bearing = -1, initial = -1;
+    const double metres = getDistanceVincenty(0, 0, 0.5, 179.7, &bearing, &initial);
+    EXPECT_NEAR(metres, 19.97e6, 0.05e6);
+    EXPECT_GE(bearing, 0);
+    EXPECT_LT(bearing, 360);
+    EXPECT_NEAR(initial, 31, 2);  // the short way round passes north of the pole line
+    EXPECT_NEAR(getAbsDistanceVincenty(0.5, 179.7, 0, 0), metres, 1);
 }
 
 TEST(Angles, FixAndDiff) {
