@@ -219,9 +219,10 @@ private:
         m_Airport.icaoCode = std::string(ident);
         m_Airport.lat_lon_found = false;
         m_Airport.country.clear();
-        // The name starts one character after the ident field.
-        const char* afterIdent = ident.data() ? ident.data() + ident.size() : line + length;
-        m_Airport.name = afterIdent < line + length ? std::string(afterIdent + 1, line + length) : std::string();
+        // The name follows the ident field; the blanks that align names after short idents are not part of it.
+        const char* name = ident.data() ? ident.data() + ident.size() : line + length;
+        while (name < line + length && (*name == ' ' || *name == '\t')) ++name;
+        m_Airport.name.assign(name, line + length);
     }
 
     void startLocationRow(int code, const char* line, size_t length) {

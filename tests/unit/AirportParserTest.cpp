@@ -87,6 +87,7 @@ TEST_F(AirportParser, HeaderMetadataAndStartLocations) {
           "1300 42.4 -71.4 90.00 tie_down props GA_RAMP_3\n"
           "16   5355 0 0 KBBB Second, Seaplane\n"
           "17     20 0 0 10 Heliport Ten\n"
+          "1    268 0 0 6B6  Minute Man Air Field\n"
           "99\n");
     const cAirport& first = airport("KAAA");
     EXPECT_EQ(first.name, "First Field");
@@ -108,6 +109,8 @@ TEST_F(AirportParser, HeaderMetadataAndStartLocations) {
     // An ident that also occurs earlier in the line still gives the text after the ident field.
     EXPECT_EQ(airport("10").name, "Heliport Ten");
     EXPECT_EQ(airport("10").tpa, 1000);
+    // Names of short idents are aligned with blanks, which are not part of the name.
+    EXPECT_EQ(airport("6B6").name, "Minute Man Air Field");
 }
 
 TEST_F(AirportParser, LandAndWaterRunwaysAndHelipads) {
