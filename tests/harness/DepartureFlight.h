@@ -4,6 +4,7 @@
 // recording show what was said and that it was heard.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -14,6 +15,13 @@
 
 class DepartureFlight : public FlightHarness {
 protected:
+  // Settings of a flight: debug output writes the transcript; chatter plays
+  // the tuned controller's clips between the calls, with short pauses so that
+  // it is on the air often.
+  static constexpr const char *FLIGHT_SETTINGS =
+      "DEBUG_OUTPUT 1\nAUTOMATIC_CONTROLLERS 1\n"
+      "AUTO_SELECT_REGION_AND_COUNTRY 1\nMINIMUM_DELAY 1\nMAXIMUM_DELAY 2\n";
+
   // The lines of transcript.txt, once the flight has stopped.
   std::vector<std::string> transcript() const {
     std::ifstream file(outputFolder + "transcript.txt");
@@ -64,6 +72,77 @@ protected:
       const double from = timeOf(lines[i]);
       const double to = i + 1 < lines.size() ? timeOf(lines[i + 1]) : from + 5;
       EXPECT_GT(recordingLevel(from, to), 100) << lines[i];
+    }
+  }
+
+  // One sound of the radio: a chatter clip or a call with its words.
+  struct RadioSound {
+    BusSound sound;
+    bool call;
+    std::string text;
+  };
+
+  // The radio's sounds, each known by the line the chatter thread logged as it
+  // handed the audio over ("Clip started: ", "Transmitting:<audio>:<words>"):
+  // both go through the one radio channel, in that order.
+  std::vector<RadioSound> radioSounds() const {
+    std::vector<RadioSound> handed;
+    for (const sim::LogLine &line : sim::Sim::get().log) {
+      const size_t clip = line.text.find("Clip started: ");
+      const size_t call = line.text.find("Transmitting:");
+      if (clip != std::string::npos)
+        handed.push_back({{}, false, ""});
+      else if (call != std::string::npos)
+        handed.push_back(
+            {{}, true, line.text.substr(line.text.find(':', call + 13) + 1)});
+    }
+    std::vector<BusSound> played;
+    for (const BusSound &sound : busSounds())
+      if (sound.play.find("loop=0") != std::string::npos)
+        played.push_back(sound);
+    EXPECT_EQ(played.size(), handed.size()) << "sounds and hand-overs differ";
+    handed.resize(std::min(handed.size(), played.size()));
+    for (size_t i = 0; i < handed.size(); ++i)
+      handed[i].sound = played[i];
+    return handed;
+  }
+
+  // Every call spoken was on the air to its end, and no chatter clip played
+  // while it was; at least one clip played in the flight.
+  void expectChatterSilentDuringCalls() const {
+    const std::vector<RadioSound> sounds = radioSounds();
+    const auto until = [](const BusSound &sound) {
+      return sound.end < 0 ? 1e9 : sound.end;
+    };
+    int clips = 0;
+    for (const RadioSound &clip : sounds) {
+      if (clip.call)
+        continue;
+      ++clips;
+      for (const RadioSound &call : sounds) {
+        const bool overlap = call.call &&
+                             clip.sound.start < until(call.sound) &&
+                             call.sound.start < until(clip.sound);
+        EXPECT_FALSE(overlap) << clip.sound.play << " during " << call.text;
+      }
+    }
+    EXPECT_GT(clips, 0) << "no chatter played";
+    std::vector<bool> matched(sounds.size());
+    for (const sim::LogLine &line : sim::Sim::get().log) {
+      const size_t at = line.text.find("Generating speech for: ");
+      if (at == std::string::npos)
+        continue;
+      const std::string text = line.text.substr(at + 23);
+      size_t i = 0;
+      while (i < sounds.size() &&
+             (matched[i] || !sounds[i].call || sounds[i].text != text))
+        ++i;
+      if (i == sounds.size()) {
+        ADD_FAILURE() << "never on the air: " << text;
+        continue;
+      }
+      matched[i] = true;
+      EXPECT_EQ(sounds[i].sound.how, "end") << "cut off: " << text;
     }
   }
 

@@ -23,7 +23,7 @@ void keepForTheDemo(const std::string &outputFolder) {
 }
 
 TEST_F(DepartureFlight, IfrFromBostonLoganWithASidToRadarContact) {
-  writePluginFile("Quillon.ini", "DEBUG_OUTPUT 1\nPLAY_CHATTER 0\n");
+  writePluginFile("Quillon.ini", FLIGHT_SETTINGS);
   startFlight(BOSTON_GATE, 4);
   ATCManager &plan = manager();
   plan.chooseOrigin("KBOS");
@@ -82,6 +82,7 @@ TEST_F(DepartureFlight, IfrFromBostonLoganWithASidToRadarContact) {
                            "Radar Contact",
                        });
   expectEveryCallHeard(lines);
+  expectChatterSilentDuringCalls();
 }
 
 } // namespace
