@@ -146,6 +146,12 @@ protected:
     }
   }
 
+  // The pilot listens to the frequency until chatter is on the air; false
+  // when none came within a minute.
+  bool listenToChatter() {
+    return stepUntil([] { return gSoundFile.isPlaying.load(); }, 60);
+  }
+
   // What a pilot does at each frame: tunes what the hint asks and presses
   // Transmit when a pilot call waits and the radio is quiet.
   static void actAsPilot() {
@@ -157,26 +163,61 @@ protected:
       m.transmit();
   }
 
-  // From the runway end lined up, along the runway and up to `feet`.
-  static void takeOffAndClimb(const cRunway &runway, double feet) {
+  // Files a plan as the panel does, from the origin's runway; null when the
+  // origin or the runway is unknown or the plan is refused.
+  static cRunway *filePlan(const std::string &origin,
+                           const std::string &destination, PlanType planType,
+                           const std::string &runwayName) {
+    ATCManager &plan = manager();
+    plan.chooseOrigin(origin);
+    plan.chooseDestination(destination);
+    if (!plan.m_pOrigin)
+      return nullptr;
+    plan.type = planType;
+    plan.airline_type = "C172";
+    plan.flight_tailnumber = "N123AB";
+    plan.m_pOrigin->m_SelectedRunway = runwayName;
+    plan.departureRunwaySelected = true;
+    cRunway *runway = plan.m_pOrigin->findRunway(runwayName);
+    return runway && plan.requestFiling() ? runway : nullptr;
+  }
+
+  // The point `feet` from the runway end along the runway, facing along it.
+  static Placement alongRunway(const cRunway &runway, double feet,
+                               double fieldFeet) {
+    const double heading = runway.trueHeading * M_PI / 180;
+    const double degrees = feet / 6076.12 / 60;
+    return {runway.latitude + std::cos(heading) * degrees,
+            runway.longitude + std::sin(heading) * degrees /
+                                   std::cos(runway.latitude * M_PI / 180),
+            fieldFeet, runway.getMagneticHeading(), true};
+  }
+
+  // From the runway end lined up, along the runway and up to `feet` above the
+  // sea from a field `fieldFeet` high.
+  static void takeOffAndClimb(const cRunway &runway, double feet,
+                              double fieldFeet = 20) {
     const double now = simTime();
-    const double heading = runway.trueHeading;
-    const double north = std::cos(heading * M_PI / 180) / 60,
-                 east = std::sin(heading * M_PI / 180) / 60 / 0.74;
-    const std::string track = "hdg=" + std::to_string(heading);
-    sim::addPathPoint(now, {"lat=" + std::to_string(runway.latitude),
-                            "lon=" + std::to_string(runway.longitude), "msl=20",
-                            "agl=0", "ground=1", "gs=0", "ias=0", track});
-    sim::addPathPoint(now + 25,
-                      {"lat=" + std::to_string(runway.latitude + north * 0.6),
-                       "lon=" + std::to_string(runway.longitude + east * 0.6),
-                       "gs=70", "ias=70"});
+    const auto at = [&](double nm) {
+      const Placement point = alongRunway(runway, nm * 6076.12, fieldFeet);
+      return std::vector<std::string>{
+          "lat=" + std::to_string(point.latitude),
+          "lon=" + std::to_string(point.longitude)};
+    };
+    const auto with = [](std::vector<std::string> values,
+                         const std::vector<std::string> &more) {
+      values.insert(values.end(), more.begin(), more.end());
+      return values;
+    };
+    sim::addPathPoint(
+        now, with(at(0), {"msl=" + std::to_string(fieldFeet), "agl=0",
+                          "ground=1", "gs=0", "ias=0",
+                          "hdg=" + std::to_string(runway.trueHeading)}));
+    sim::addPathPoint(now + 25, with(at(0.6), {"gs=70", "ias=70"}));
     sim::addPathPoint(now + 26, {"ground=0"});
-    sim::addPathPoint(now + 90,
-                      {"lat=" + std::to_string(runway.latitude + north * 4),
-                       "lon=" + std::to_string(runway.longitude + east * 4),
-                       "msl=" + std::to_string(feet),
-                       "agl=" + std::to_string(feet - 20), "gs=90", "ias=90",
-                       "vs=700"});
+    sim::addPathPoint(now + 90, with(at(4), {"msl=" + std::to_string(feet),
+                                             "agl=" +
+                                                 std::to_string(feet - fieldFeet),
+                                             "gs=90", "ias=90", "vs=700"}));
   }
 };
