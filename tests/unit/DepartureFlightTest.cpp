@@ -80,7 +80,7 @@ TEST_F(DepartureFlight, IfrFromBostonLoganWithASidToRadarContact) {
 TEST_F(DepartureFlight, VfrWithoutRadarFromHanscomTaxisAndLeavesTheTower) {
   writePluginFile("Quillon.ini", FLIGHT_SETTINGS);
   constexpr double FIELD = 133;
-  startFlight({42.4662, -71.2834, FIELD, 230, true}, 4);
+  startFlight({42.4662, -71.2834, FIELD, 230, true}, 8);
   cRunway *runway = filePlan("KBED", "KPVD", VFR, "23");
   ASSERT_NE(runway, nullptr);
   manager().originRadarServices = false; // before the first step
@@ -139,7 +139,7 @@ protected:
 // with a back-taxi, and the report once clear of the area.
 TEST_F(UntoweredDeparture, VfrCallsTheTrafficAndBackTaxis) {
   writePluginFile("Quillon.ini", FLIGHT_SETTINGS);
-  startFlight(RAMP, 4);
+  startFlight(RAMP, 8);
   cRunway *runway = filePlan("6B6", "KBED", VFR, "03");
   ASSERT_NE(runway, nullptr);
   tune(100000);
@@ -182,7 +182,7 @@ TEST_F(UntoweredDeparture, VfrCallsTheTrafficAndBackTaxis) {
 // a flight service station, and the clearance is void after half an hour.
 TEST_F(UntoweredDeparture, IfrClearanceComesFromAFlightServiceStation) {
   writePluginFile("Quillon.ini", FLIGHT_SETTINGS);
-  startFlight(RAMP, 4);
+  startFlight(RAMP, 8);
   tune(UNICOM);
   ASSERT_TRUE(listenToChatter());
   ASSERT_NE(filePlan("6B6", "KPVD", IFR, "03"), nullptr);
@@ -220,7 +220,7 @@ TEST_F(UntoweredDeparture, IfrClearanceComesFromAFlightServiceStation) {
 // taxi call at once.
 TEST_F(UntoweredDeparture, FlightFollowingTaxisWithoutAClearance) {
   writePluginFile("Quillon.ini", FLIGHT_SETTINGS);
-  startFlight(RAMP, 4);
+  startFlight(RAMP, 8);
   tune(UNICOM);
   ASSERT_TRUE(listenToChatter());
   ASSERT_NE(filePlan("6B6", "KPVD", VFR_WITH_FLIGHT_FOLLOWING, "03"),
