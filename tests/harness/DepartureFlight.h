@@ -15,6 +15,8 @@
 
 class DepartureFlight : public FlightHarness {
 protected:
+  static constexpr double FEET_PER_NM = 6076.12;
+
   // Settings of a flight: debug output writes the transcript; chatter plays
   // the tuned controller's clips between the calls, with short pauses so that
   // it is on the air often.
@@ -186,7 +188,7 @@ protected:
   static Placement alongRunway(const cRunway &runway, double feet,
                                double fieldFeet) {
     const double heading = runway.trueHeading * M_PI / 180;
-    const double degrees = feet / 6076.12 / 60;
+    const double degrees = feet / FEET_PER_NM / 60;
     return {runway.latitude + std::cos(heading) * degrees,
             runway.longitude + std::sin(heading) * degrees /
                                    std::cos(runway.latitude * M_PI / 180),
@@ -194,12 +196,12 @@ protected:
   }
 
   // From the runway end lined up, along the runway and up to `feet` above the
-  // sea from a field `fieldFeet` high.
+  // sea from a field `fieldFeet` high (Boston Logan's by default).
   static void takeOffAndClimb(const cRunway &runway, double feet,
                               double fieldFeet = 20) {
     const double now = simTime();
     const auto at = [&](double nm) {
-      const Placement point = alongRunway(runway, nm * 6076.12, fieldFeet);
+      const Placement point = alongRunway(runway, nm * FEET_PER_NM, fieldFeet);
       return std::vector<std::string>{
           "lat=" + std::to_string(point.latitude),
           "lon=" + std::to_string(point.longitude)};

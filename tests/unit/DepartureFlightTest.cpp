@@ -145,6 +145,7 @@ TEST_F(UntoweredDeparture, VfrCallsTheTrafficAndBackTaxis) {
   tune(100000);
 
   bool climbing = false;
+  double reportedAt = -1; // NM from the field when the report was ready
   const bool arriving = stepUntil(
       [&] {
         ATCManager &m = manager();
@@ -156,12 +157,16 @@ TEST_F(UntoweredDeparture, VfrCallsTheTrafficAndBackTaxis) {
           climbing = true;
           takeOffAndClimb(*runway, 2000, FIELD);
         }
+        if (next.m_type == TAKEOFF_HANDOFF_CONFIRMATION &&
+            next.isReadyToTransmit() && reportedAt < 0)
+          reportedAt = m.m_pOrigin->getDistance();
         actAsPilot();
         return m.m_Phase == ATCManager::APPROACH ||
                m.m_Phase == ATCManager::LAND;
       },
       400);
   EXPECT_TRUE(arriving) << ATCManager::getPhaseName(manager().m_Phase);
+  EXPECT_GT(reportedAt, 2);
   stopFlight();
 
   const std::vector<std::string> lines = transcript();
