@@ -85,8 +85,9 @@ protected:
   };
 
   // The radio's sounds, each known by the line the chatter thread logged as it
-  // handed the audio over ("Clip started: ", "Transmitting:<audio>:<words>"):
-  // both go through the one radio channel, in that order.
+  // handed the audio over ("Clip started: " with debug output on,
+  // "Transmitting:<audio>:<words>"): both go through the one radio channel,
+  // in that order.
   std::vector<RadioSound> radioSounds() const {
     std::vector<RadioSound> handed;
     for (const sim::LogLine &line : sim::Sim::get().log) {
