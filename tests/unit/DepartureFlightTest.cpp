@@ -24,7 +24,7 @@ void keepForTheDemo(const std::string &outputFolder) {
 
 TEST_F(DepartureFlight, IfrFromBostonLoganWithASidToRadarContact) {
   writePluginFile("Quillon.ini", FLIGHT_SETTINGS);
-  startFlight(BOSTON_GATE, 4);
+  startFlight(BOSTON_GATE, 8);
   cRunway *runway = filePlan("KBOS", "KPVD", IFR, "04R");
   ASSERT_NE(runway, nullptr);
   ASSERT_EQ(runway->procedures.count("SID_HARBR4"), 1u);
@@ -43,7 +43,9 @@ TEST_F(DepartureFlight, IfrFromBostonLoganWithASidToRadarContact) {
           place({runway->latitude, runway->longitude, 20,
                  runway->getMagneticHeading(), true});
         }
-        if (type == TAKEOFF_CONFIRMATION && m.m_NextTransmission.m_Complete &&
+        // Rolling while the clearance is read back: a completed read-back
+        // lasts only until the next frame.
+        if (type == TAKEOFF_CONFIRMATION && m.m_NextTransmission.m_Active &&
             !climbing) {
           climbing = true;
           takeOffAndClimb(*runway, 3000);
@@ -94,7 +96,7 @@ TEST_F(DepartureFlight, VfrWithoutRadarFromHanscomTaxisAndLeavesTheTower) {
         if (next.m_type == DEPARTURE_TAXI_CLEARANCE_ACKNOWLEDGE &&
             next.m_Active)
           place(alongRunway(*runway, 0, FIELD));
-        if (next.m_type == TAKEOFF_CONFIRMATION && next.m_Complete &&
+        if (next.m_type == TAKEOFF_CONFIRMATION && next.m_Active &&
             !climbFrom) {
           climbFrom = simTime();
           takeOffAndClimb(*runway, 1500, FIELD);
