@@ -64,6 +64,17 @@ protected:
         return messages;
     }
 
+    // An IFR plan to KDST typed and filed in the panel.
+    void fileIfrInThePanel() {
+        openPanel();
+        typeInto("##Dest ICAO", "KDST");
+        manager->airline_type = "C172";
+        manager->flight_tailnumber = "N123AB";
+        manager->type = IFR;
+        press(kPanel, "File Flight Plan");
+        ASSERT_TRUE(manager->m_Filed);
+    }
+
     // A call waits as the phase processor leaves it: its type and its words.
     void waiting(TransmisionType type) {
         manager->m_NextTransmission.clear();
@@ -210,13 +221,7 @@ TEST_F(AtcPanel, FilingThenCancellingStartsANewFlightAtTheClosestAirport) {
 }
 
 TEST_F(AtcPanel, TheDiversionFillsFromItsCodeAndIsNotActivatedWhileACallIsSpoken) {
-    openPanel();
-    typeInto("##Dest ICAO", "KDST");
-    manager->airline_type = "C172";
-    manager->flight_tailnumber = "N123AB";
-    manager->type = IFR;
-    press(kPanel, "File Flight Plan");
-    ASSERT_TRUE(manager->m_Filed);
+    ASSERT_NO_FATAL_FAILURE(fileIfrInThePanel());
     manager->m_Phase = ATCManager::ENROUTE;
     press(kPanel, "Communications");
     press(kPanel, "Request Diversion");
@@ -242,13 +247,7 @@ TEST_F(AtcPanel, TheDiversionFillsFromItsCodeAndIsNotActivatedWhileACallIsSpoken
 }
 
 TEST_F(AtcPanel, AnIfrFlightEnRouteReportsADeviationAndThenBackOnRoute) {
-    openPanel();
-    typeInto("##Dest ICAO", "KDST");
-    manager->airline_type = "C172";
-    manager->flight_tailnumber = "N123AB";
-    manager->type = IFR;
-    press(kPanel, "File Flight Plan");
-    ASSERT_TRUE(manager->m_Filed);
+    ASSERT_NO_FATAL_FAILURE(fileIfrInThePanel());
     press(kPanel, "Communications");
     EXPECT_EQ(sim::findProbedWidget(kPanel, "##RouteDeviation"), nullptr);  // not before the en-route phase
     manager->m_Phase = ATCManager::ENROUTE;
