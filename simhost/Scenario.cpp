@@ -62,9 +62,10 @@ bool conditionHolds(const Reaction& reaction) {
     switch (reaction.kind) {
         case Reaction::AFTER: return sim.simTime >= gArmedTime + reaction.seconds - 1e-9;
         case Reaction::WIDGET: {
-            // Drawn after the link before went, so that the frame that took a click is not taken for the next.
+            // A click is pressed in the frame the link before went and released in the next one: the
+            // widget counts when drawn after both, where what the click changed is laid out.
             const ProbedWidget* widget = findProbedWidget(reaction.pattern, reaction.label);
-            return widget && widget->frame > gArmedFrame;
+            return widget && widget->frame > gArmedFrame + 1;
         }
         case Reaction::LOG: {
             const std::vector<LogLine> lines = sim.logFrom(gLogSeen);

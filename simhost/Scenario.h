@@ -8,7 +8,7 @@
 // one sequence in file order; each waits from the moment the one before it
 // went, then does its step, if it has one:
 //   when log "<regex>" [<keyword> args]        a log line written since then matches
-//   when widget "<window>" "<label>" [...]     the widget is drawn in a frame since then
+//   when widget "<window>" "<label>" [...]     the widget is drawn once a click then has been released
 //   after <seconds> [<keyword> args]            that much simulator time has passed since then
 //
 // Arguments are separated by blanks; "double quotes" keep blanks inside one.

@@ -67,7 +67,7 @@ void usage() {
     fprintf(stderr,
             "\nreactions, one sequence in file order, each waiting from the moment the one before it went:\n"
             "  when log \"<regex>\" [<step>]: a log line written since then matches\n"
-            "  when widget \"<window>\" \"<label>\" [<step>]: the widget is drawn in a frame since then\n"
+            "  when widget \"<window>\" \"<label>\" [<step>]: the widget is drawn once a click then has been released\n"
             "  after <seconds> [<step>]: that much simulator time has passed since then\n");
 }
 
