@@ -125,10 +125,11 @@ Registrar registrar([] {
         flyFrame();
         feelWind();
     });
-    registerStep({"fly", "fly <seconds> key=value...: the aircraft's state at that time (see FlightPath.h)",
+    registerStep({"fly", "fly [+]<seconds> key=value...: the aircraft's state at that time, or that long from now "
+                         "(see FlightPath.h)",
                   [](const Args& args) {
-                      if (args.empty()) throw std::runtime_error("usage: fly <seconds> key=value...");
-                      addPathPoint(toDouble(args[0], "fly"), Args(args.begin() + 1, args.end()));
+                      if (args.empty()) throw std::runtime_error("usage: fly [+]<seconds> key=value...");
+                      addPathPoint(toSimTime(args[0], "fly"), Args(args.begin() + 1, args.end()));
                   }});
     registerStep({"wind", "wind <altitude-ft> <from-degrees-true> <knots> [gust-knots]: a wind layer",
                   [](const Args& args) {

@@ -10,10 +10,11 @@
 
 namespace sim {
 
-// Scenario form: "fly <seconds> lat=.. lon=.. msl=.. agl=.. alt=.. ground=0|1
+// Scenario form: "fly [+]<seconds> lat=.. lon=.. msl=.. agl=.. alt=.. ground=0|1
 // hdg=.. mag=.. ias=.. gs=.. vs=..": feet, degrees (hdg true, mag magnetic),
-// knots and feet per minute. `alt` (the pilot's altimeter) follows msl and
-// `mag` follows hdg with the variation dataref unless given.
+// knots and feet per minute; "+<seconds>" is that long after the step.
+// `alt` (the pilot's altimeter) follows msl and `mag` follows hdg with the
+// variation dataref unless given.
 void addPathPoint(double seconds, const Args& values);
 // Scenario form: "wind <altitude-ft> <from-degrees-true> <knots> [gust-knots]":
 // the first one replaces the default layers, later ones add layers.

@@ -50,6 +50,12 @@ void Sim::appendLog(const char* text) {
         for (const auto& line : completed) onLogLine(line);
 }
 
+std::vector<LogLine> Sim::logFrom(size_t first) const {
+    std::lock_guard<std::mutex> lock(logMutex());
+    if (first >= log.size()) return {};
+    return std::vector<LogLine>(log.begin() + static_cast<std::ptrdiff_t>(first), log.end());
+}
+
 void Sim::appendLogLocked(const char* text, std::vector<std::string>& completed) {
     if (!simFolder.empty() && keepLog) {
         if (FILE* file = fopen((simFolder + "Log.txt").c_str(), "a")) {
@@ -115,6 +121,11 @@ double toDouble(const std::string& text, const std::string& what) {
     double value = strtod(text.c_str(), &end);
     if (text.empty() || *end != '\0') throw std::runtime_error("not a number for " + what + ": '" + text + "'");
     return value;
+}
+
+double toSimTime(const std::string& text, const std::string& what) {
+    if (!text.empty() && text[0] == '+') return Sim::get().simTime + toDouble(text.substr(1), what);
+    return toDouble(text, what);
 }
 
 int toInt(const std::string& text, const std::string& what) {

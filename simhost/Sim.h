@@ -50,6 +50,8 @@ public:
 
     // Log
     std::vector<LogLine> log;
+    // The kept lines from index `first` on, copied under the log's lock.
+    std::vector<LogLine> logFrom(size_t first) const;
     bool keepLog = true;  // fuzzing logs millions of lines and keeps none
     void appendLog(const char* text);
     // Called with each kept line once it is complete, on the thread that
@@ -136,5 +138,7 @@ void removeSymbol(const std::string& name);
 
 double toDouble(const std::string& text, const std::string& what);
 int toInt(const std::string& text, const std::string& what);
+// A step's time: "<seconds>" of simulator time, or "+<seconds>" from now.
+double toSimTime(const std::string& text, const std::string& what);
 
 }  // namespace sim

@@ -21,10 +21,16 @@ void receive(const char* window, const char* label, int left, int top, int right
         widgets.clear();
         return;
     }
-    widgets.push_back({window, label, left, top, right, bottom});
+    widgets.push_back({window, label, left, top, right, bottom, Sim::get().frame});
 }
 
 std::string visiblePart(const std::string& label) { return label.substr(0, label.find("##")); }
+
+bool matches(const std::string& widget, const std::string& label) {
+    if (label.rfind("##", 0) == 0)
+        return widget.size() >= label.size() && widget.compare(widget.size() - label.size(), label.size(), label) == 0;
+    return widget == label || visiblePart(widget) == label;
+}
 
 Registrar registrar([] { registerSymbol("SimhostWidgetProbe", reinterpret_cast<void*>(&receive)); });
 
@@ -36,7 +42,7 @@ const ProbedWidget* findProbedWidget(const std::string& window, const std::strin
     auto found = probed().find(shown->title);
     if (found == probed().end()) return nullptr;
     for (const ProbedWidget& widget : found->second)
-        if (widget.label == label || visiblePart(widget.label) == label) return &widget;
+        if (matches(widget.label, label)) return &widget;
     return nullptr;
 }
 

@@ -2,6 +2,7 @@
 // each window as of its last drawn frame, for steps and tests that click by label.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,12 @@ struct ProbedWidget {
     std::string window;
     std::string label;  // as given to ImGui, with any "##" part
     int left, top, right, bottom;  // global boxels
+    int64_t frame;                 // the simulator frame that drew it
 };
 
 // The widget whose label, or whose label's visible part before "##", is
-// `label`, in the visible window of that title; null when there is none.
+// `label`, in the visible window of that title; a label that starts with "##"
+// names the widget whose label ends with it. Null when there is none.
 const ProbedWidget* findProbedWidget(const std::string& window, const std::string& label);
 
 }  // namespace sim

@@ -64,6 +64,11 @@ void usage() {
         fprintf(stderr, "  %-28s %s\n", (option.name + " " + option.value).c_str(), option.help.c_str());
     fprintf(stderr, "\nscenario steps ('at <seconds> <step>' or, without 'at', before the start):\n");
     for (const auto& step : sim::steps()) fprintf(stderr, "  %s\n", step.second.usage.c_str());
+    fprintf(stderr,
+            "\nreactions, one sequence in file order, each waiting from the moment the one before it went:\n"
+            "  when log \"<regex>\" [<step>]: a log line written since then matches\n"
+            "  when widget \"<window>\" \"<label>\" [<step>]: the widget is drawn once a click then has been released\n"
+            "  after <seconds> [<step>]: that much simulator time has passed since then\n");
 }
 
 bool parseOptions(int argc, char** argv) {

@@ -76,3 +76,43 @@ inline double readRecordingLevel(const std::string& outputFolder, double from, d
     for (int16_t sample : samples) sum += static_cast<double>(sample) * sample;
     return samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(samples.size()));
 }
+
+// The lines of "transcript.txt": each call spoken, with its simulator time
+// first and the frequency tuned then.
+inline std::vector<std::string> readTranscript(const std::string& outputFolder) {
+    std::ifstream file(outputFolder + "transcript.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
+}
+
+// For each phrase, the first line after the one found for the phrase before
+// that holds it; -1 for none.
+inline std::vector<int> transcriptLinesInOrder(const std::vector<std::string>& lines,
+                                               const std::vector<std::string>& phrases) {
+    std::vector<int> found;
+    int from = 0;
+    for (const std::string& phrase : phrases) {
+        int at = -1;
+        for (int i = from; i < static_cast<int>(lines.size()); ++i)
+            if (lines[i].find(phrase) != std::string::npos) {
+                at = i;
+                break;
+            }
+        found.push_back(at);
+        if (at >= 0) from = at + 1;
+    }
+    return found;
+}
+
+// The transcript lines whose stretch of the recording, up to the next line
+// (or 5 s for the last), stays below an audible level.
+inline std::vector<std::string> unheardCalls(const std::string& outputFolder, const std::vector<std::string>& lines) {
+    std::vector<std::string> unheard;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const double from = std::stod(lines[i]);
+        const double to = i + 1 < lines.size() ? std::stod(lines[i + 1]) : from + 5;
+        if (readRecordingLevel(outputFolder, from, to) <= 100) unheard.push_back(lines[i]);
+    }
+    return unheard;
+}

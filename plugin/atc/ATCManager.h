@@ -24,6 +24,9 @@ struct Hint {
     void clear();
 };
 
+// Why an IFR flight en route leaves its route, as the pilot reports it.
+enum DeviateReason { NO_DEVIATION = 0, DEVIATE_FOR_WEATHER = 1, DEVIATE_FOR_TRAFFIC = 2, DEVIATE_FOR_TERRAIN = 3 };
+
 struct Position {
     double lat = 0;
     double lon = 0;
@@ -87,7 +90,7 @@ public:
     int vectorCount = 0;
     bool inFlight = false;
     bool departureVectorIssued = false;
-    int deviateReason = 0;
+    int deviateReason = NO_DEVIATION;  // DeviateReason
     FlightPhase m_LastPhase = REQUEST_CLEARANCE;
     double lastLatitude = 0;
     double lastLongtitude = 0;

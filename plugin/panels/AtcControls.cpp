@@ -317,6 +317,34 @@ bool transmitButtons(ATCManager& manager) {
     return pressed;
 }
 
+bool routeDeviation(ATCManager& manager) {
+    Transmission& call = manager.m_NextTransmission;
+    const bool reporting = call.m_type == REPORT_DEVIATION;
+    if (!manager.m_Filed || manager.m_Phase != ATCManager::ENROUTE || manager.type != IFR) return false;
+    if (call.m_type != NO_TRANSMISSION && !reporting) return false;
+    if (manager.deviateReason != NO_DEVIATION && !reporting) {
+        if (!ImGui::Button("Report Back on Route")) return false;
+        manager.deviateReason = NO_DEVIATION;
+        call.m_type = REPORT_BACK_ON_ROUTE;
+        return true;
+    }
+    // A report on the air is not taken back: clearing it would wait for its speech on this thread.
+    if (call.m_Active) return false;
+    static const char* const kReasons[] = {"Report Deviation", "Deviate for weather", "Deviate for traffic",
+                                           "Deviate for terrain"};
+    int reason = manager.deviateReason;
+    ImGui::SetNextItemWidth(170);
+    const bool chosen = ImGui::Combo("##RouteDeviation", &reason, kReasons, IM_ARRAYSIZE(kReasons));
+    probeLastItem("##RouteDeviation");
+    if (!chosen) return false;
+    manager.deviateReason = reason;
+    if (reason == NO_DEVIATION)
+        call.clear();
+    else
+        call.m_type = REPORT_DEVIATION;
+    return true;
+}
+
 bool atcActions(ATCManager& manager) {
     bool pressed = false;
     if (manager.m_Filed && manager.m_Phase == ATCManager::ENROUTE &&
@@ -326,6 +354,7 @@ bool atcActions(ATCManager& manager) {
             pressed = true;
         }
     }
+    pressed |= routeDeviation(manager);
     if (manager.allowCancelFlightFollowing() && ImGui::Button("Cancel Flight Following")) {
         manager.requestCancelFlightFollowing();
         pressed = true;

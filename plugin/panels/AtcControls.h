@@ -33,7 +33,10 @@ bool patternOptions(cAirport& airport);
 bool callControls(ATCManager& manager);
 // "Transmit" or "Talk to FSS" when the pilot call can go out now, and "Cancel" for a saved exchange.
 bool transmitButtons(ATCManager& manager);
-// The available controller actions, the hold distance and the descent hints.
+// For a filed IFR flight en route: the deviation reason, which makes the waiting
+// call a deviation report, or, once one was reported, "Report Back on Route".
+bool routeDeviation(ATCManager& manager);
+// The available controller actions (the route deviation among them), the hold distance and the descent hints.
 bool atcActions(ATCManager& manager);
 // Newest first: "[ATC] " in yellow, "[PILOT] " in green.
 void history(const ATCManager& manager);

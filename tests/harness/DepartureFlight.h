@@ -26,11 +26,7 @@ protected:
 
   // The lines of transcript.txt, once the flight has stopped.
   std::vector<std::string> transcript() const {
-    std::ifstream file(outputFolder + "transcript.txt");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);)
-      lines.push_back(line);
-    return lines;
+    return readTranscript(outputFolder);
   }
   // The simulator time a transcript line gives.
   static double timeOf(const std::string &line) { return std::stod(line); }
@@ -40,20 +36,7 @@ protected:
   static std::vector<int>
   linesInOrder(const std::vector<std::string> &lines,
                const std::vector<std::string> &phrases) {
-    std::vector<int> found;
-    int from = 0;
-    for (const std::string &phrase : phrases) {
-      int at = -1;
-      for (int i = from; i < static_cast<int>(lines.size()); ++i)
-        if (lines[i].find(phrase) != std::string::npos) {
-          at = i;
-          break;
-        }
-      found.push_back(at);
-      if (at >= 0)
-        from = at + 1;
-    }
-    return found;
+    return transcriptLinesInOrder(lines, phrases);
   }
 
   // Expects the phrases in the transcript in this order, printing it whole when
@@ -70,11 +53,8 @@ protected:
 
   // Each call said was heard on the radio.
   void expectEveryCallHeard(const std::vector<std::string> &lines) const {
-    for (size_t i = 0; i < lines.size(); ++i) {
-      const double from = timeOf(lines[i]);
-      const double to = i + 1 < lines.size() ? timeOf(lines[i + 1]) : from + 5;
-      EXPECT_GT(recordingLevel(from, to), 100) << lines[i];
-    }
+    for (const std::string &line : unheardCalls(outputFolder, lines))
+      ADD_FAILURE() << "not heard: " << line;
   }
 
   // One sound of the radio: a chatter clip or a call with its words.

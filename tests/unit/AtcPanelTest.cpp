@@ -64,6 +64,17 @@ protected:
         return messages;
     }
 
+    // An IFR plan to KDST typed and filed in the panel.
+    void fileIfrInThePanel() {
+        openPanel();
+        typeInto("##Dest ICAO", "KDST");
+        manager->airline_type = "C172";
+        manager->flight_tailnumber = "N123AB";
+        manager->type = IFR;
+        press(kPanel, "File Flight Plan");
+        ASSERT_TRUE(manager->m_Filed);
+    }
+
     // A call waits as the phase processor leaves it: its type and its words.
     void waiting(TransmisionType type) {
         manager->m_NextTransmission.clear();
@@ -210,13 +221,7 @@ TEST_F(AtcPanel, FilingThenCancellingStartsANewFlightAtTheClosestAirport) {
 }
 
 TEST_F(AtcPanel, TheDiversionFillsFromItsCodeAndIsNotActivatedWhileACallIsSpoken) {
-    openPanel();
-    typeInto("##Dest ICAO", "KDST");
-    manager->airline_type = "C172";
-    manager->flight_tailnumber = "N123AB";
-    manager->type = IFR;
-    press(kPanel, "File Flight Plan");
-    ASSERT_TRUE(manager->m_Filed);
+    ASSERT_NO_FATAL_FAILURE(fileIfrInThePanel());
     manager->m_Phase = ATCManager::ENROUTE;
     press(kPanel, "Communications");
     press(kPanel, "Request Diversion");
@@ -239,6 +244,50 @@ TEST_F(AtcPanel, TheDiversionFillsFromItsCodeAndIsNotActivatedWhileACallIsSpoken
     EXPECT_EQ(manager->m_pDestination->icaoCode, "KNRD");
     EXPECT_EQ(manager->m_DestinationName, "KNRD Field");
     EXPECT_EQ(manager->m_pLastDestination->icaoCode, "KDST");
+}
+
+TEST_F(AtcPanel, AnIfrFlightEnRouteReportsADeviationAndThenBackOnRoute) {
+    ASSERT_NO_FATAL_FAILURE(fileIfrInThePanel());
+    press(kPanel, "Communications");
+    EXPECT_EQ(sim::findProbedWidget(kPanel, "##RouteDeviation"), nullptr);  // not before the en-route phase
+    manager->m_Phase = ATCManager::ENROUTE;
+    manager->m_NextTransmission.clear();
+    runFrames(2);
+
+    press(kPanel, "##RouteDeviation");
+    press(kPanel, "Deviate for traffic");
+    EXPECT_EQ(manager->deviateReason, DEVIATE_FOR_TRAFFIC);
+    EXPECT_EQ(manager->m_NextTransmission.m_type, REPORT_DEVIATION);
+    // While the report waits the reason can still change, or the report be dropped.
+    EXPECT_EQ(sim::findProbedWidget(kPanel, "Report Back on Route"), nullptr);
+    press(kPanel, "##RouteDeviation");
+    press(kPanel, "Report Deviation");
+    EXPECT_EQ(manager->deviateReason, NO_DEVIATION);
+    EXPECT_EQ(manager->m_NextTransmission.m_type, NO_TRANSMISSION);
+    press(kPanel, "##RouteDeviation");
+    press(kPanel, "Deviate for weather");
+    EXPECT_EQ(manager->deviateReason, DEVIATE_FOR_WEATHER);
+    // A report on the air is not taken back.
+    manager->m_NextTransmission.m_Active = true;
+    runFrames(2);
+    EXPECT_EQ(sim::findProbedWidget(kPanel, "##RouteDeviation"), nullptr);
+    manager->m_NextTransmission.m_Active = false;
+
+    // Reported and acknowledged: the en-route phase has cleared the call.
+    manager->m_NextTransmission.clear();
+    runFrames(2);
+    EXPECT_EQ(sim::findProbedWidget(kPanel, "##RouteDeviation"), nullptr);
+    press(kPanel, "Report Back on Route");
+    EXPECT_EQ(manager->deviateReason, NO_DEVIATION);
+    EXPECT_EQ(manager->m_NextTransmission.m_type, REPORT_BACK_ON_ROUTE);
+    EXPECT_EQ(sim::findProbedWidget(kPanel, "Report Back on Route"), nullptr);
+    EXPECT_EQ(sim::findProbedWidget(kPanel, "##RouteDeviation"), nullptr);  // another call waits
+
+    // Flight following has no route to leave.
+    manager->type = VFR_WITH_FLIGHT_FOLLOWING;
+    manager->m_NextTransmission.clear();
+    runFrames(2);
+    EXPECT_EQ(sim::findProbedWidget(kPanel, "##RouteDeviation"), nullptr);
 }
 
 // ---- the pilot transmission window ------------------------------------------------
@@ -372,6 +421,18 @@ TEST_F(PilotWindow, WithoutArrowsOnlyThePushToTalkAndTheCollapseToggleExpandIt) 
     manager->m_NextTransmission.clear();
     UiManager::getInstance()->togglePilotTransmissionCollapse();
     EXPECT_FALSE(window().isShowing());
+}
+
+TEST_F(PilotWindow, AnIfrFlightEnRouteChoosesItsDeviationInTheWindow) {
+    gSettings.showATCActions = true;
+    manager->m_Phase = ATCManager::ENROUTE;
+    manager->m_NextTransmission.clear();
+    frames(3);
+    ASSERT_NE(ZuruvoZEVTransmitWidget::getInstance(), nullptr);
+    press(kPilotWindow, "##RouteDeviation");
+    press(kPilotWindow, "Deviate for terrain");
+    EXPECT_EQ(manager->deviateReason, DEVIATE_FOR_TERRAIN);
+    EXPECT_EQ(manager->m_NextTransmission.m_type, REPORT_DEVIATION);
 }
 
 TEST_F(PilotWindow, ControllerActionsShowWhenEnabledAndTheirButtonsAct) {

@@ -1,26 +1,8 @@
 // Departures flown in the flight harness with the real frame loop, chatter
 // thread, speech workers and local voices.
-#include <cstdlib>
-#include <filesystem>
-
 #include "harness/DepartureFlight.h"
 
 namespace {
-
-// The demo shows this flight: its transcript and recording go to the demo's
-// output folder.
-void keepForTheDemo(const std::string &outputFolder) {
-  const char *folder = std::getenv("QUILLON_DEMO_OUTPUT");
-  if (!folder || !*folder)
-    return;
-  const std::string to = std::string(folder) + "/";
-  std::filesystem::create_directories(to);
-  const auto overwrite = std::filesystem::copy_options::overwrite_existing;
-  std::filesystem::copy_file(outputFolder + "transcript.txt",
-                             to + "transcript.txt", overwrite);
-  std::filesystem::copy_file(outputFolder + "radio.wav", to + "departure.wav",
-                             overwrite);
-}
 
 TEST_F(DepartureFlight, IfrFromBostonLoganWithASidToRadarContact) {
   writePluginFile("Quillon.ini", FLIGHT_SETTINGS);
@@ -57,7 +39,6 @@ TEST_F(DepartureFlight, IfrFromBostonLoganWithASidToRadarContact) {
   EXPECT_TRUE(enroute) << ATCManager::getPhaseName(manager().m_Phase);
   step(1);
   stopFlight();
-  keepForTheDemo(outputFolder);
 
   const std::vector<std::string> lines = transcript();
   expectInOrder(lines, {
