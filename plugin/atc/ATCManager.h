@@ -211,6 +211,7 @@ private:
     // A VFR flight without departure controllers goes to its destination's controllers.
     void enterArrivalPhase();
     bool hasDepartureControllers() const;
+    void chooseBackTaxi();
 
     bool doSquak();
     bool doHandOff();

@@ -179,6 +179,13 @@ void ATCManager::processTaxi() {
     }
 }
 
+// Unless the user fixed it, the aircraft back-taxis when it is too far from the runway end.
+void ATCManager::chooseBackTaxi() {
+    if (!lockBackTaxiChange)
+        backTaxi = static_cast<long long>(m_pOrigin->getRunwayDistance() * FEET_PER_NM) >
+                   static_cast<long long>(gSettings.backTaxiLimit);
+}
+
 void ATCManager::processTakeOff() {
     Transmission& next = m_NextTransmission;
     const bool towered = m_pOrigin->isTowered();
@@ -186,7 +193,10 @@ void ATCManager::processTakeOff() {
         case NO_TRANSMISSION: {
             std::string kind;
             const cFrequency tower = m_pOrigin->getBestTowerFrequency(kind);
-            if (tunedOrHint(tower, "Contact " + kind + " on")) startTransmission(TAKEOFF_REQUEST);
+            if (!tunedOrHint(tower, "Contact " + kind + " on")) break;
+            // The pilot may send the request at once: its first words decide the back-taxi too.
+            chooseBackTaxi();
+            startTransmission(TAKEOFF_REQUEST);
             break;
         }
         case TAKEOFF_REQUEST:
@@ -198,9 +208,7 @@ void ATCManager::processTakeOff() {
                 else
                     startTransmission(TAKEOFF_CLEARANCE);
             } else if (!next.m_Active) {
-                if (!lockBackTaxiChange)
-                    backTaxi = static_cast<long long>(m_pOrigin->getRunwayDistance() * FEET_PER_NM) >
-                               static_cast<long long>(gSettings.backTaxiLimit);
+                chooseBackTaxi();
                 next.buildAudio();
             }
             break;

@@ -224,6 +224,7 @@ TEST_F(Manager, TakeOffClearanceComesTheDelayAfterLiningUp) {
     tune(ORIGIN_TOWER);
     const cRunway* runway = manager->m_pOrigin->findRunway("");
     ASSERT_NE(runway, nullptr);
+    placeAircraft(runway->latitude, runway->longitude, 20, true);  // at the runway end: no back-taxi
     heading(runway->getMagneticHeading() + 90);
     for (int i = 0; i < 4; ++i) frame();  // request, line-up clearance and its read-back
     EXPECT_EQ(spoken, (std::vector<int>{TAKEOFF_REQUEST, LINEUP_CLEARANCE, LINEUP_ACKNOWLEDGE}));
@@ -263,6 +264,21 @@ TEST_F(Manager, BackTaxiFollowsTheDistanceToTheRunwayEndUnlessLocked) {
         manager->processPhase();
         EXPECT_EQ(manager->backTaxi, c.backTaxi);
     }
+}
+
+// The pilot may send the request as soon as it is there: its first words
+// already ask for the back-taxi.
+TEST_F(Manager, TakeOffRequestAsksForTheBackTaxiFromItsFirstWords) {
+    tune(UNTOWERED_CTAF);
+    file(VFR, "KUNT", "KDST");
+    const cRunway* runway = manager->m_pOrigin->findRunway("");
+    ASSERT_NE(runway, nullptr);
+    placeAircraft(runway->latitude + 900 / 6076.12 / 60, runway->longitude, 20, true);
+    manager->m_Phase = ATCManager::TAKEOFF;
+    manager->processPhase();
+    ASSERT_EQ(next().m_type, TAKEOFF_REQUEST);
+    EXPECT_TRUE(manager->backTaxi);
+    EXPECT_NE(next().m_text.find("Back taxi on runway"), std::string::npos) << next().m_text;
 }
 
 TEST_F(Manager, TransmitSendsOnlyAWaitingPilotCallOnAQuietRadio) {

@@ -23,22 +23,12 @@ void keepForTheDemo(const std::string &outputFolder) {
 }
 
 TEST_F(DepartureFlight, IfrFromBostonLoganWithASidToRadarContact) {
-  writePluginFile("Quillon.ini", "DEBUG_OUTPUT 1\nPLAY_CHATTER 0\n");
+  writePluginFile("Quillon.ini", FLIGHT_SETTINGS);
   startFlight(BOSTON_GATE, 4);
-  ATCManager &plan = manager();
-  plan.chooseOrigin("KBOS");
-  plan.chooseDestination("KPVD");
-  ASSERT_NE(plan.m_pOrigin, nullptr);
-  plan.type = IFR;
-  plan.airline_type = "C172";
-  plan.flight_tailnumber = "N123AB";
-  plan.m_pOrigin->m_SelectedRunway = "04R";
-  plan.departureRunwaySelected = true;
-  cRunway *runway = plan.m_pOrigin->findRunway("04R");
+  cRunway *runway = filePlan("KBOS", "KPVD", IFR, "04R");
   ASSERT_NE(runway, nullptr);
   ASSERT_EQ(runway->procedures.count("SID_HARBR4"), 1u);
   runway->procedures.at("SID_HARBR4").selected = true;
-  ASSERT_TRUE(plan.requestFiling());
   tune(100000);
 
   bool lined = false, climbing = false;
@@ -82,6 +72,178 @@ TEST_F(DepartureFlight, IfrFromBostonLoganWithASidToRadarContact) {
                            "Radar Contact",
                        });
   expectEveryCallHeard(lines);
+  expectChatterSilentDuringCalls();
+}
+
+// Hanscom's tower, without radar for this flight: no clearance, and no
+// hand-off to departure once the aircraft is off.
+TEST_F(DepartureFlight, VfrWithoutRadarFromHanscomTaxisAndLeavesTheTower) {
+  writePluginFile("Quillon.ini", FLIGHT_SETTINGS);
+  constexpr double FIELD = 133;
+  startFlight({42.4662, -71.2834, FIELD, 230, true}, 4);
+  cRunway *runway = filePlan("KBED", "KPVD", VFR, "23");
+  ASSERT_NE(runway, nullptr);
+  manager().originRadarServices = false; // before the first step
+  tune(100000);
+
+  double climbFrom = 0;
+  const bool climbed = stepUntil(
+      [&] {
+        ATCManager &m = manager();
+        const Transmission &next = m.m_NextTransmission;
+        if (next.m_type == DEPARTURE_TAXI_CLEARANCE_ACKNOWLEDGE &&
+            next.m_Active)
+          place(alongRunway(*runway, 0, FIELD));
+        if (next.m_type == TAKEOFF_CONFIRMATION && next.m_Complete &&
+            !climbFrom) {
+          climbFrom = simTime();
+          takeOffAndClimb(*runway, 1500, FIELD);
+        }
+        actAsPilot();
+        // 60 s into the climb the aircraft is 700 ft above the field.
+        return climbFrom && simTime() > climbFrom + 60;
+      },
+      400);
+  EXPECT_TRUE(climbed) << ATCManager::getPhaseName(manager().m_Phase);
+  EXPECT_TRUE(manager().m_Phase == ATCManager::APPROACH ||
+              manager().m_Phase == ATCManager::LAND)
+      << ATCManager::getPhaseName(manager().m_Phase);
+  stopFlight();
+
+  const std::vector<std::string> lines = transcript();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.front().find("ready to taxi"), std::string::npos)
+      << lines.front();
+  expectInOrder(lines, {
+                           "V-F-R to", // ground, straight away
+                           "taxi to runway Two Three",
+                           "ready at runway", // tower
+                           "Cleared for takeoff",
+                           "Cleared for takeoff, ", // the read-back
+                       });
+  EXPECT_NE(lines.back().find("Cleared for takeoff, "), std::string::npos)
+      << lines.back();
+  expectEveryCallHeard(lines);
+  expectChatterSilentDuringCalls();
+}
+
+// From Minute Man Air Field, untowered: its CTAF 122.8 is its only frequency.
+class UntoweredDeparture : public DepartureFlight {
+protected:
+  static constexpr double FIELD = 268;
+  static constexpr Placement RAMP{42.46168, -71.51724, FIELD, 330, true};
+  static constexpr int UNICOM = 122800;
+};
+
+// On the CTAF: the taxi call, a take-off asked for 900 ft from the threshold
+// with a back-taxi, and the report once clear of the area.
+TEST_F(UntoweredDeparture, VfrCallsTheTrafficAndBackTaxis) {
+  writePluginFile("Quillon.ini", FLIGHT_SETTINGS);
+  startFlight(RAMP, 4);
+  cRunway *runway = filePlan("6B6", "KBED", VFR, "03");
+  ASSERT_NE(runway, nullptr);
+  tune(100000);
+
+  bool climbing = false;
+  const bool arriving = stepUntil(
+      [&] {
+        ATCManager &m = manager();
+        const Transmission &next = m.m_NextTransmission;
+        // Taxiing out while the call is made.
+        if (next.m_type == REQUEST_DEPARTURE_TAXI && next.m_Active)
+          place(alongRunway(*runway, 900, FIELD));
+        if (next.m_type == TAKEOFF_HANDOFF_CONFIRMATION && !climbing) {
+          climbing = true;
+          takeOffAndClimb(*runway, 2000, FIELD);
+        }
+        actAsPilot();
+        return m.m_Phase == ATCManager::APPROACH ||
+               m.m_Phase == ATCManager::LAND;
+      },
+      400);
+  EXPECT_TRUE(arriving) << ATCManager::getPhaseName(manager().m_Phase);
+  stopFlight();
+
+  const std::vector<std::string> lines = transcript();
+  expectInOrder(lines, {
+                           "taxiing to runway Zero Three",
+                           "Back taxi on runway Zero Three then",
+                           "clear of the area to the",
+                       });
+  EXPECT_EQ(lines.size(), 3u);
+  for (const std::string &line : lines)
+    EXPECT_NE(line.find("Minute Man Air Field traffic, "), std::string::npos)
+        << line;
+  expectEveryCallHeard(lines);
+  expectChatterSilentDuringCalls();
+}
+
+// No clearance, ground or tower frequency: the pilot calls whoever listens,
+// a flight service station, and the clearance is void after half an hour.
+TEST_F(UntoweredDeparture, IfrClearanceComesFromAFlightServiceStation) {
+  writePluginFile("Quillon.ini", FLIGHT_SETTINGS);
+  startFlight(RAMP, 4);
+  tune(UNICOM);
+  ASSERT_TRUE(listenToChatter());
+  ASSERT_NE(filePlan("6B6", "KPVD", IFR, "03"), nullptr);
+
+  bool requestToFss = false, readBackToFss = false;
+  const bool cleared = stepUntil(
+      [&] {
+        ATCManager &m = manager();
+        const Transmission &next = m.m_NextTransmission;
+        if (next.isReadyToTransmit() && next.m_type == CLEARANCE_REQUEST)
+          requestToFss = next.m_fss;
+        if (next.isReadyToTransmit() && next.m_type == CLEARANCE_READBACK)
+          readBackToFss = next.m_fss;
+        actAsPilot();
+        return m.m_Phase == ATCManager::REQUEST_TAXI;
+      },
+      200);
+  EXPECT_TRUE(cleared) << ATCManager::getPhaseName(manager().m_Phase);
+  EXPECT_TRUE(requestToFss);
+  EXPECT_TRUE(readBackToFss);
+  stopFlight();
+
+  const std::vector<std::string> lines = transcript();
+  expectInOrder(lines, {
+                           "Hello this is C172 One Two Three Alpha Bravo",
+                           "clearance void after",
+                           "clearance void after", // the read-back
+                           "Read back correct",
+                       });
+  expectEveryCallHeard(lines);
+  expectChatterSilentDuringCalls();
+}
+
+// Flight following without a controller at the field: no clearance, the CTAF
+// taxi call at once.
+TEST_F(UntoweredDeparture, FlightFollowingTaxisWithoutAClearance) {
+  writePluginFile("Quillon.ini", FLIGHT_SETTINGS);
+  startFlight(RAMP, 4);
+  tune(UNICOM);
+  ASSERT_TRUE(listenToChatter());
+  ASSERT_NE(filePlan("6B6", "KPVD", VFR_WITH_FLIGHT_FOLLOWING, "03"),
+            nullptr);
+
+  const bool taxiing = stepUntil(
+      [&] {
+        actAsPilot();
+        return manager().m_Phase == ATCManager::TAKEOFF;
+      },
+      100);
+  EXPECT_TRUE(taxiing) << ATCManager::getPhaseName(manager().m_Phase);
+  EXPECT_GT(manager().assignedDepartureFrequency.freq, 0);
+  stopFlight();
+
+  const std::vector<std::string> lines = transcript();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("traffic, C172 One Two Three Alpha Bravo, taxiing to "
+                          "runway Zero Three"),
+            std::string::npos)
+      << lines[0];
+  expectEveryCallHeard(lines);
+  expectChatterSilentDuringCalls();
 }
 
 } // namespace
