@@ -85,9 +85,7 @@ protected:
 // contact at once; the clearance leads into the en-route phase, where a level
 // change request is cancelled back to where it was.
 TEST_F(ExchangeFlight, FiledInTheAirGetsItsClearanceFromBostonCenter) {
-    writePluginFile("Quillon.ini",
-                    "DEBUG_OUTPUT 1\nPLAY_CHATTER 0\n"
-                    "USE_SCENERY_FREQUENCY_NAMES 1\n");
+    writePluginFile("Quillon.ini", std::string(FLIGHT_SETTINGS) + "USE_SCENERY_FREQUENCY_NAMES 1\n");
     startFlight(WEST_OF_BOSTON, TIME_SCALE);
     cruise(WEST_OF_BOSTON);
     tune(100000);
@@ -147,6 +145,7 @@ TEST_F(ExchangeFlight, FiledInTheAirGetsItsClearanceFromBostonCenter) {
         EXPECT_EQ(frequencyOf(line), "133.450") << line;
     }
     expectEveryCallHeard(lines);
+    expectChatterSilentDuringCalls();
 }
 
 // Say again right after the controller's call repeats it and puts the waiting
@@ -154,7 +153,7 @@ TEST_F(ExchangeFlight, FiledInTheAirGetsItsClearanceFromBostonCenter) {
 // The squawk set eleven seconds after a read-back is too late: "Negative Radar
 // Contact" first, radar contact after the next read-back.
 TEST_F(ExchangeFlight, SayAgainRepeatsTheCallUntilTunedAwayAndALateSquawkIsAskedFor) {
-    writePluginFile("Quillon.ini", "DEBUG_OUTPUT 1\nPLAY_CHATTER 0\n");
+    writePluginFile("Quillon.ini", FLIGHT_SETTINGS);
     startFlight(WEST_OF_BOSTON, TIME_SCALE);
     cruise(WEST_OF_BOSTON);
     tune(BOSTON_CENTER);
@@ -181,8 +180,8 @@ TEST_F(ExchangeFlight, SayAgainRepeatsTheCallUntilTunedAwayAndALateSquawkIsAsked
     tune(118500);
     step(0);  // the radios are sampled each frame
     EXPECT_FALSE(m.doSayAgain(true)) << "tuned away from the controller";
-    ASSERT_TRUE(stepUntil(radioQuiet, 10));
-    EXPECT_TRUE(m.transmit());
+    // Transmit is pressed again while chatter is on the air.
+    EXPECT_TRUE(stepUntil([&] { return radioQuiet() && m.transmit(); }, 60));
     ASSERT_TRUE(stepUntil([&] { return m.m_NextTransmission.m_type == CONFIRM_SQUAK; }, 30));
     tune(BOSTON_CENTER);
 
@@ -211,12 +210,13 @@ TEST_F(ExchangeFlight, SayAgainRepeatsTheCallUntilTunedAwayAndALateSquawkIsAsked
     EXPECT_EQ(textOf(lines[at[2]]), textOf(lines[at[0]])) << "the repeat";
     EXPECT_EQ(frequencyOf(lines[at[3]]), "118.500") << "the read-back after tuning away";
     expectEveryCallHeard(lines);
+    expectChatterSilentDuringCalls();
 }
 
 // Line-up-and-wait with a ten-second delay: the take-off clearance comes ten
 // seconds after the aircraft turns onto the runway, not after the read-back.
 TEST_F(ExchangeFlight, TakeOffClearanceComesTenSecondsAfterLiningUp) {
-    writePluginFile("Quillon.ini", "DEBUG_OUTPUT 1\nPLAY_CHATTER 0\nLINEUP_DELAY 10\n");
+    writePluginFile("Quillon.ini", std::string(FLIGHT_SETTINGS) + "LINEUP_DELAY 10\n");
     startFlight(BOSTON_GATE, TIME_SCALE);
     ATCManager& plan = manager();
     plan.chooseOrigin("KBOS");
@@ -261,6 +261,7 @@ TEST_F(ExchangeFlight, TakeOffClearanceComesTenSecondsAfterLiningUp) {
     ASSERT_GE(at[0], 0);
     EXPECT_NEAR(timeOf(lines[at[0]]) - linedUp, 10, 1) << lines[at[0]];
     expectEveryCallHeard(lines);
+    expectChatterSilentDuringCalls();
 }
 
 }  // namespace
