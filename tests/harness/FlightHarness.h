@@ -4,8 +4,9 @@
 // for real; frames are paced like simhost's loop, in real time or faster by
 // the time scale, which the plug-in's clock follows (QUILLON_TIME_SCALE), and
 // the random draws replay from a seed (QUILLON_RANDOM_SEED). Frames never run
-// ahead of the scaled clock but may fall behind it at large scales, so waits of
-// the plug-in are measured on its own clock (getElapsedMilliSeconds). The simulator
+// ahead of the scaled clock; within one step or wait those that fell behind
+// catch up, but between them and on a busy machine the plug-in's clock
+// (getElapsedMilliSeconds) may be ahead of the simulator's. The simulator
 // folder holds the built plug-in folder and the demo world; the sound events,
 // "spoken.txt" and, once the plug-in has stopped, the recording "radio.wav"
 // are written to `outputFolder` as simhost writes them.
