@@ -114,6 +114,7 @@ TEST_F(ExchangeFlight, FiledInTheAirGetsItsClearanceFromBostonCenter) {
 
     // A level change asked for and cancelled leaves the flight as it was.
     ATCManager& m = manager();
+    const Transmission before = m.m_NextTransmission;
     m.requestFlightLevelChange(8000);
     EXPECT_TRUE(m.hasSavedState());
     EXPECT_EQ(m.m_NextTransmission.m_type, REQUEST_FLIGHT_LEVEL_CHANGE);
@@ -121,7 +122,13 @@ TEST_F(ExchangeFlight, FiledInTheAirGetsItsClearanceFromBostonCenter) {
     m.restoreState();
     EXPECT_FALSE(m.hasSavedState());
     EXPECT_EQ(m.m_Phase, ATCManager::ENROUTE);
-    EXPECT_EQ(m.m_NextTransmission.m_type, NO_TRANSMISSION);
+    const Transmission& after = m.m_NextTransmission;
+    EXPECT_EQ(after.m_type, before.m_type);
+    EXPECT_EQ(after.m_text, before.m_text);
+    EXPECT_EQ(after.m_readback, before.m_readback);
+    EXPECT_EQ(after.m_Complete, before.m_Complete);
+    EXPECT_EQ(after.m_Active, before.m_Active);
+    EXPECT_EQ(after.m_TransmissionFrequency, before.m_TransmissionFrequency);
     const size_t heard = history().size();
     step(2);
     EXPECT_EQ(history().size(), heard) << "nothing is said after the cancel";
