@@ -71,6 +71,10 @@ void ATCManager::processInflightClearance() {
     switch (m_NextTransmission.m_type) {
         case NO_TRANSMISSION: {
             const cFrequency center = getNearestCenterFrequency();
+            if (center.freq < 1) {  // no controller in reach to ask yet
+                m_TuneHint.clear();
+                break;
+            }
             const std::string name = getFrequencyName(center, false);
             if (!tunedOrHint(center, "Contact " + name + " on")) {
                 nextHandOffFrequency = center;

@@ -4,8 +4,9 @@
 // for real; frames are paced like simhost's loop, in real time or faster by
 // the time scale, which the plug-in's clock follows (QUILLON_TIME_SCALE), and
 // the random draws replay from a seed (QUILLON_RANDOM_SEED). Frames never run
-// ahead of the scaled clock but may fall behind it at large scales, so waits of
-// the plug-in are measured on its own clock (getElapsedMilliSeconds). The simulator
+// ahead of the scaled clock; within one step or wait those that fell behind
+// catch up, but between them and on a busy machine the plug-in's clock
+// (getElapsedMilliSeconds) may be ahead of the simulator's. The simulator
 // folder holds the built plug-in folder and the demo world; the sound events,
 // "spoken.txt" and, once the plug-in has stopped, the recording "radio.wav"
 // are written to `outputFolder` as simhost writes them.
@@ -116,23 +117,21 @@ protected:
 
     // Runs frames for `seconds` of simulator time (at least one), paced against the wall clock.
     void step(double seconds) {
-        sim::Sim& host = sim::Sim::get();
-        const double until = host.simTime + seconds;
-        const double startTime = host.simTime;
-        const auto wallStart = std::chrono::steady_clock::now();
-        do {
-            runFrames(1);
-            std::this_thread::sleep_until(wallStart +
-                                          std::chrono::duration<double>((host.simTime - startTime) / m_TimeScale));
-        } while (host.simTime < until - 1e-9);
+        const double until = simTime() + seconds;
+        const Pace pace(m_TimeScale);
+        do pace.frame();
+        while (simTime() < until - 1e-9);
     }
 
     // Steps until `done` holds; false when `maxSeconds` of simulator time passed first.
     bool stepUntil(const std::function<bool()>& done, double maxSeconds) {
-        const double until = sim::Sim::get().simTime + maxSeconds;
+        const double until = simTime() + maxSeconds;
+        // One pace for the whole wait: frames that fell behind catch up, so
+        // the simulator's times keep step with the plug-in's clock.
+        const Pace pace(m_TimeScale);
         while (!done()) {
-            if (sim::Sim::get().simTime >= until) return false;
-            step(0);
+            if (simTime() >= until) return false;
+            pace.frame();
         }
         return true;
     }
@@ -162,6 +161,24 @@ protected:
     std::string outputFolder;
 
 private:
+    // Frames paced from one start: each waits until the wall clock, scaled,
+    // reaches its simulator time, and runs at once when behind.
+    class Pace {
+    public:
+        explicit Pace(double timeScale)
+            : m_Scale(timeScale), m_SimStart(simTime()), m_WallStart(std::chrono::steady_clock::now()) {}
+        void frame() const {
+            runFrames(1);
+            std::this_thread::sleep_until(m_WallStart +
+                                          std::chrono::duration<double>((simTime() - m_SimStart) / m_Scale));
+        }
+
+    private:
+        double m_Scale;
+        double m_SimStart;
+        std::chrono::steady_clock::time_point m_WallStart;
+    };
+
     double m_TimeScale = 1;
     bool m_Running = false;
     std::unique_ptr<ScopedEnv> m_Path;

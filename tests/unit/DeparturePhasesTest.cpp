@@ -138,4 +138,22 @@ TEST_F(DeparturePhases, PlanFiledInTheAirGetsItsClearanceFromTheNearestCenter) {
     clearFacilities();
 }
 
+TEST_F(DeparturePhases, PlanFiledInTheAirOutOfReachOfAnyControllerWaitsForOne) {
+    ASSERT_NE(addFacility(42.6, -71.5, "ZBW", cFrequency(133450, "Ctr", "BOSTON CTR")), nullptr);
+    placeAircraft(38.0, -60.0, 5980, false);  // far out over the ocean
+    tune(100000);
+    manager->processPhase();
+    file(IFR, "KUNT", "KDST");
+    ASSERT_EQ(manager->m_Phase, ATCManager::INFLIGHT_CLEARANCE);
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_TRUE(spoken.empty()) << "a call to no controller: " << texts.front();
+    EXPECT_TRUE(hints.empty());
+    placeAircraft(42.4500, -71.2000, 5980, false);
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(hints, std::vector<std::string>{"Contact Center on 133450"});
+    ASSERT_FALSE(spoken.empty());
+    EXPECT_EQ(texts.front().rfind("Center, C172 One Two Three Alpha Bravo", 0), 0u) << texts.front();
+    clearFacilities();
+}
+
 }  // namespace

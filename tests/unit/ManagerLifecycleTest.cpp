@@ -3,6 +3,8 @@
 // speech worker and writes the files, and the chatter thread reads the plan
 // while the simulator thread changes it.
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "Controllers.h"
@@ -16,6 +18,15 @@ namespace {
 
 class ManagerLifecycle : public ManagerTest {
 protected:
+    // The threads of this process that carry the name.
+    static int threadsNamed(const std::string& name) {
+        int count = 0;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::string comm;
+            if (readTextFile(task.path().string() + "/comm", comm) && comm.substr(0, comm.find('\n')) == name) ++count;
+        }
+        return count;
+    }
     void SetUp() override {
         ManagerTest::SetUp();
         ATCManager::removeInstance();
@@ -82,7 +93,14 @@ TEST_F(ManagerLifecycle, AStopInTheMiddleOfAnExchangeJoinsTheSpeechAndWritesTheF
     call.m_text = "a long clearance that takes its time to be spoken on the radio";
     ASSERT_TRUE(call.transmit());
     ASSERT_TRUE(call.m_Active);
+    // The worker names itself once it runs.
+    for (int poll = 0; poll < 200 && threadsNamed("QuillonSpeech") == 0; ++poll)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(threadsNamed("QuillonSpeech"), 1);
+    ASSERT_TRUE(call.m_Active) << "still speaking";
+    for (const char* written : {"Quillon.ini", "Aliases.txt"}) std::filesystem::remove(pluginFolder + written);
     stop();
+    EXPECT_EQ(threadsNamed("QuillonSpeech"), 0) << "the speech worker is joined";
     std::string aliases, settings;
     EXPECT_TRUE(readTextFile(pluginFolder + "Aliases.txt", aliases));
     EXPECT_NE(aliases.find("KORG_SID1 Sid One"), std::string::npos);
