@@ -70,6 +70,8 @@ struct PushToTalkCase {
 
 const char* const kPress = "command Orvan/Quillon/Transmit\n";
 
+std::ostream& operator<<(std::ostream& out, const PushToTalkCase& c) { return out << c.name; }
+
 const PushToTalkCase kPushToTalkCases[] = {
     {"AlwaysTransmitSendsAndStaysCollapsed", 0, "AUTO_HIDE_TRANSMISSION_WINDOW 0\\n",
      "when log \"Generating speech for: Clearance,\" end +1\n", {"collapse", "request"}},

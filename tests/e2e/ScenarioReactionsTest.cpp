@@ -23,6 +23,8 @@ struct ReactionCase {
     double endsFrom, endsBy;  // simulated seconds
 };
 
+std::ostream& operator<<(std::ostream& out, const ReactionCase& c) { return out << c.name; }
+
 const ReactionCase kReactionCases[] = {
     // Each waits from the moment the one before went: the tuning comes 2 s after the start was logged.
     {"EachWaitsFromTheOneBefore",
