@@ -55,7 +55,7 @@ protected:
         const sim::ProbedWidget* found = sim::findProbedWidget(window, label);
         if (!found) {
             ADD_FAILURE() << "no widget \"" << label << "\" in window \"" << window << "\"";
-            return {window, label, 0, 0, 0, 0};
+            return {window, label, 0, 0, 0, 0, 0};
         }
         return *found;
     }

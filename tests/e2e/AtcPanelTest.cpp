@@ -39,7 +39,7 @@ TEST_F(AtcPanelFlight, IfrDepartureFiledInThePanelIsFlownFromThePilotTransmissio
         "121.900  One Two Three Alpha Bravo ,taxi to runway Zero Four Right",
         "121.900  taxi to runway Zero Four Right, One Two Three Alpha Bravo",
         "132.225  Boston Logan Intl Tower, C172 One Two Three Alpha Bravo, ready at runway Zero Four Right",
-        "132.225  One Two Three Alpha Bravo, Wind is Two One Zero at One Zero, Runway Zero Four Right, Cleared for "
+        "132.225  One Two Three Alpha Bravo, Wind is Zero Four Zero at One Zero, Runway Zero Four Right, Cleared for "
         "takeoff",
         "132.225  Runway Zero Four Right, Cleared for takeoff, One Two Three Alpha Bravo",
         "132.225  One Two Three Alpha Bravo, contact Departure on One Three Three Decimal Zero",

@@ -168,7 +168,9 @@ TEST_F(AtcPanel, ChoicesWhileACallWaitsRewriteItsWords) {
         press(kPanel, "Communications");
         press(kPanel, "Communications");
         press(kPanel, c.button);
-        if (c.type == CLEARANCE_REQUEST) EXPECT_TRUE(manager->departureRunwaySelected);
+        if (c.type == CLEARANCE_REQUEST) {
+            EXPECT_TRUE(manager->departureRunwaySelected);
+        }
         EXPECT_NE(manager->m_NextTransmission.m_text.find(c.after), std::string::npos)
             << manager->m_NextTransmission.m_text;
         EXPECT_EQ(manager->m_NextTransmission.m_text.find(c.before), std::string::npos) << c.button;

@@ -168,7 +168,9 @@ TEST_F(TransmitCommand, ShortPressGesturesCountInsideTheirWindowOnly) {
         press("Transmit");
         EXPECT_EQ(next().m_type, c.expectedCall);
         EXPECT_EQ(manager->m_Phase, c.expectedPhase);
-        if (c.expectedCall == REQUEST_FLIGHT_LEVEL_CHANGE) EXPECT_EQ(manager->flightLevelChange, 9000u);
+        if (c.expectedCall == REQUEST_FLIGHT_LEVEL_CHANGE) {
+            EXPECT_EQ(manager->flightLevelChange, 9000u);
+        }
         manager->removeInstance();
         manager = ATCManager::getInstance();
     }
