@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "AircraftPlacement.h"
 #include "DataRefs.h"
 #include "Settings.h"
 #include "Sim.h"
@@ -18,23 +19,6 @@
 
 namespace {
 
-void set(const std::string& name, const std::string& value) {
-    std::string base;
-    int index;
-    sim::parseDataRefName(name, base, index);
-    sim::setDataRef(base, index, {value});
-}
-
-void placeAircraft(double latitude, double longitude, double feet, bool onGround) {
-    set("sim/flightmodel/position/latitude", formatC("%.10f", latitude));
-    set("sim/flightmodel/position/longitude", formatC("%.10f", longitude));
-    set("sim/flightmodel/position/elevation", formatC("%.3f", feet / 3.28083992));
-    set("sim/flightmodel/position/y_agl", formatC("%.3f", (feet - 20) / 3.28084));
-    set("sim/cockpit2/gauges/indicators/altitude_ft_pilot", formatC("%.1f", feet));
-    set("sim/flightmodel/failures/onground_any", onGround ? "1" : "0");
-    sampleAircraftPosition();
-}
-
 // An IFR plan from Boston Logan to Providence, filed at Terminal B, with
 // `call` waiting in `phase`.
 ATCManager* filedAtLogan(ATCManager::FlightPhase phase, TransmisionType call, int tunedKHz) {
@@ -46,8 +30,8 @@ ATCManager* filedAtLogan(ATCManager::FlightPhase phase, TransmisionType call, in
     cAirport::removeAllAirports();
     processAirportFile(std::string(DEMO_WORLD) + "/Resources/default scenery/default apt dat/Earth nav data/apt.dat");
     sim::Sim::get().aircraftPath = "Aircraft/Bench/Plane/Plane.acf";
-    set("sim/cockpit2/clock_timer/local_time_hours", "0");
-    set("sim/cockpit2/radios/actuators/com1_frequency_hz_833", std::to_string(tunedKHz));
+    setDataRefText("sim/cockpit2/clock_timer/local_time_hours", "0");
+    setDataRefText("sim/cockpit2/radios/actuators/com1_frequency_hz_833", std::to_string(tunedKHz));
     placeAircraft(42.36139238, -71.01965621, 20, true);
     ATCManager* manager = ATCManager::getInstance();
     manager->chooseOrigin("KBOS");

@@ -41,15 +41,6 @@ protected:
         PhraseTest::TearDown();
     }
 
-    static void placeAircraft(double latitude, double longitude, double feet, bool onGround) {
-        set("sim/flightmodel/position/latitude", formatC("%.10f", latitude));
-        set("sim/flightmodel/position/longitude", formatC("%.10f", longitude));
-        set("sim/flightmodel/position/elevation", formatC("%.3f", feet / 3.28083992));
-        set("sim/flightmodel/position/y_agl", formatC("%.3f", (feet - 20) / 3.28084));
-        set("sim/cockpit2/gauges/indicators/altitude_ft_pilot", formatC("%.1f", feet));
-        set("sim/flightmodel/failures/onground_any", onGround ? "1" : "0");
-        sampleAircraftPosition();
-    }
     static void squawk(int code) { set("sim/cockpit2/radios/actuators/transponder_code", std::to_string(code)); }
     static void heading(float magnetic) { set("sim/flightmodel/position/mag_psi", formatC("%.1f", magnetic)); }
 

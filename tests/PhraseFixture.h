@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "AircraftPlacement.h"
 #include "ProcedureFixture.h"
 #include "Settings.h"
 #include "SimState.h"
@@ -25,12 +26,7 @@ protected:
         ProcedureTest::TearDown();
     }
 
-    static void set(const std::string& name, const std::string& value) {
-        std::string base;
-        int index;
-        sim::parseDataRefName(name, base, index);
-        sim::setDataRef(base, index, {value});
-    }
+    static void set(const std::string& name, const std::string& value) { setDataRefText(name, value); }
     static void aircraftAt(double latitude, double longitude) {
         set("sim/flightmodel/position/latitude", formatC("%.10f", latitude));
         set("sim/flightmodel/position/longitude", formatC("%.10f", longitude));

@@ -4,6 +4,8 @@
 // in-process flight harness.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -115,4 +117,17 @@ inline std::vector<std::string> unheardCalls(const std::string& outputFolder, co
         if (readRecordingLevel(outputFolder, from, to) <= 100) unheard.push_back(lines[i]);
     }
     return unheard;
+}
+
+// Expects the phrases in the transcript in this order, printing it whole when one is missing.
+inline void expectInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& phrases) {
+    std::string all;
+    for (const auto& line : lines) all += line + "\n";
+    const std::vector<int> found = transcriptLinesInOrder(lines, phrases);
+    for (size_t i = 0; i < phrases.size(); ++i) EXPECT_GE(found[i], 0) << phrases[i] << "\n" << all;
+}
+
+// Expects every call of the transcript heard on the radio.
+inline void expectEveryCallHeard(const std::string& outputFolder, const std::vector<std::string>& lines) {
+    for (const std::string& line : unheardCalls(outputFolder, lines)) ADD_FAILURE() << "not heard: " << line;
 }

@@ -61,26 +61,35 @@ PanelWidgetBase::Rect PanelWidgetBase::openingRect(const WindowProperties& prope
 }
 
 bool PanelWidgetBase::preBuild() {
+    if (!translucentWindow) {
+        if (XPLMWindowIsPoppedOut(getWindowID())) wasPoppedOut = true;
+        return true;
+    }
+    int width, height;
+    startFrame(width, height);
+    const bool collapsed = ImGui::IsWindowCollapsed();
+    if (!collapsed && height <= 99) {
+        resizeTo(orginalWidth, orginalHeight);
+    } else if (collapsed && height > 100) {
+        resizeTo(width, 20);
+        return false;
+    }
+    return true;
+}
+
+void PanelWidgetBase::startFrame(int& width, int& height) {
     if (XPLMWindowIsPoppedOut(getWindowID())) wasPoppedOut = true;
-    if (!translucentWindow) return true;
     if (!stayOpen) {
         SetVisible(false);
         stayOpen = true;
     }
     testForWindowMove();
-    int width, height;
     getSize(width, height);
-    const bool collapsed = ImGui::IsWindowCollapsed();
-    if (!collapsed && height <= 99) {
-        if (getSettings().debugOutput)
-            sLogMsg("Resizing window [%s] to %d:%d", mWindowTitle.c_str(), orginalWidth, orginalHeight);
-        setSize(orginalWidth, orginalHeight);
-    } else if (collapsed && height > 100) {
-        if (getSettings().debugOutput) sLogMsg("Resizing window [%s] to %d:%d", mWindowTitle.c_str(), width, 20);
-        setSize(width, 20);
-        return false;
-    }
-    return true;
+}
+
+void PanelWidgetBase::resizeTo(int width, int height) {
+    if (getSettings().debugOutput) sLogMsg("Resizing window [%s] to %d:%d", mWindowTitle.c_str(), width, height);
+    setSize(width, height);
 }
 
 void PanelWidgetBase::testForWindowMove() {

@@ -31,6 +31,11 @@ protected:
 
     // Starts every panel's build; false skips the rest of this frame.
     bool preBuild();
+    // What a window's build starts with before it sizes itself: notes a
+    // pop-out, keeps the very first frame hidden and follows a drag.
+    void startFrame(int& width, int& height);
+    // Resizes the window, with a debug log line.
+    void resizeTo(int width, int height);
     void testForWindowMove();
     // Copies the window's rectangle into the properties (the frame after
     // popping out keeps the floating one).

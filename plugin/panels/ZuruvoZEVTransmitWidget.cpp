@@ -87,21 +87,10 @@ bool ZuruvoZEVTransmitWidget::onShow() {
 void ZuruvoZEVTransmitWidget::onFlightLoopCall() { storePosition(getSettings().pilotTransmissionProperties); }
 
 void ZuruvoZEVTransmitWidget::preBuild() {
-    if (XPLMWindowIsPoppedOut(getWindowID())) wasPoppedOut = true;
-    if (!stayOpen) {
-        SetVisible(false);
-        stayOpen = true;
-    }
-    testForWindowMove();
     int width, height;
-    getSize(width, height);
-    int wanted = 0;
-    if (show && height <= 99) wanted = orginalHeight;
-    if (!show && height > 100) wanted = kCollapsedHeight;
-    if (wanted == 0) return;
-    if (getSettings().debugOutput)
-        sLogMsg("Resizing window [%s] to %d:%d", mWindowTitle.c_str(), orginalWidth, wanted);
-    setSize(orginalWidth, wanted);
+    startFrame(width, height);
+    if (show && height <= 99) resizeTo(orginalWidth, orginalHeight);
+    if (!show && height > 100) resizeTo(orginalWidth, kCollapsedHeight);
 }
 
 void ZuruvoZEVTransmitWidget::buildInterface() {

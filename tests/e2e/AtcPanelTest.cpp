@@ -47,10 +47,9 @@ TEST_F(AtcPanelFlight, IfrDepartureFiledInThePanelIsFlownFromThePilotTransmissio
         "133.000  Departure, C172 One Two Three Alpha Bravo at",
         "133.000  One Two Three Alpha Bravo, Radar Contact",
     };
-    const std::vector<int> found = transcriptLinesInOrder(lines, calls);
-    for (size_t i = 0; i < calls.size(); ++i) EXPECT_GE(found[i], 0) << calls[i] << "\n" << all;
+    expectInOrder(lines, calls);
     EXPECT_EQ(lines.size(), 14u) << all;
-    for (const std::string& line : unheardCalls(run.output, lines)) ADD_FAILURE() << "not heard: " << line;
+    expectEveryCallHeard(run.output, lines);
 }
 
 

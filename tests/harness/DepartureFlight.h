@@ -29,27 +29,6 @@ protected:
     // The simulator time a transcript line gives.
     static double timeOf(const std::string& line) { return std::stod(line); }
 
-    // Each phrase appears in a later line than the one before; returns the lines
-    // found, -1 for none.
-    static std::vector<int> linesInOrder(const std::vector<std::string>& lines,
-                                         const std::vector<std::string>& phrases) {
-        return transcriptLinesInOrder(lines, phrases);
-    }
-
-    // Expects the phrases in the transcript in this order, printing it whole when
-    // one is missing.
-    static void expectInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& phrases) {
-        std::string all;
-        for (const auto& line : lines) all += line + "\n";
-        const std::vector<int> found = linesInOrder(lines, phrases);
-        for (size_t i = 0; i < phrases.size(); ++i) EXPECT_GE(found[i], 0) << phrases[i] << "\n" << all;
-    }
-
-    // Each call said was heard on the radio.
-    void expectEveryCallHeard(const std::vector<std::string>& lines) const {
-        for (const std::string& line : unheardCalls(outputFolder, lines)) ADD_FAILURE() << "not heard: " << line;
-    }
-
     // One sound of the radio: a chatter clip or a call with its words.
     struct RadioSound {
         BusSound sound;

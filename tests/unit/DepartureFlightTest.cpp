@@ -51,7 +51,7 @@ TEST_F(DepartureFlight, IfrFromBostonLoganWithASidToRadarContact) {
                              "contact",  // the hand-off to departure past 500 ft
                              "Radar Contact",
                          });
-    expectEveryCallHeard(lines);
+    expectEveryCallHeard(outputFolder, lines);
     expectChatterSilentDuringCalls();
 }
 
@@ -98,7 +98,7 @@ TEST_F(DepartureFlight, VfrWithoutRadarFromHanscomTaxisAndLeavesTheTower) {
                              "Cleared for takeoff, ",  // the read-back
                          });
     EXPECT_NE(lines.back().find("Cleared for takeoff, "), std::string::npos) << lines.back();
-    expectEveryCallHeard(lines);
+    expectEveryCallHeard(outputFolder, lines);
     expectChatterSilentDuringCalls();
 }
 
@@ -150,7 +150,7 @@ TEST_F(UntoweredDeparture, VfrCallsTheTrafficAndBackTaxis) {
     EXPECT_EQ(lines.size(), 3u);
     for (const std::string& line : lines)
         EXPECT_NE(line.find("Minute Man Air Field traffic, "), std::string::npos) << line;
-    expectEveryCallHeard(lines);
+    expectEveryCallHeard(outputFolder, lines);
     expectChatterSilentDuringCalls();
 }
 
@@ -186,7 +186,7 @@ TEST_F(UntoweredDeparture, IfrClearanceComesFromAFlightServiceStation) {
                              "clearance void after",  // the read-back
                              "Read back correct",
                          });
-    expectEveryCallHeard(lines);
+    expectEveryCallHeard(outputFolder, lines);
     expectChatterSilentDuringCalls();
 }
 
@@ -215,7 +215,7 @@ TEST_F(UntoweredDeparture, FlightFollowingTaxisWithoutAClearance) {
                             "runway Zero Three"),
               std::string::npos)
         << lines[0];
-    expectEveryCallHeard(lines);
+    expectEveryCallHeard(outputFolder, lines);
     expectChatterSilentDuringCalls();
 }
 

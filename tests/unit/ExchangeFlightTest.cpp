@@ -151,7 +151,7 @@ TEST_F(ExchangeFlight, FiledInTheAirGetsItsClearanceFromBostonCenter) {
         EXPECT_EQ(line.find("Negative"), std::string::npos) << line;
         EXPECT_EQ(frequencyOf(line), "133.450") << line;
     }
-    expectEveryCallHeard(lines);
+    expectEveryCallHeard(outputFolder, lines);
     expectChatterSilentDuringCalls();
 }
 
@@ -211,12 +211,12 @@ TEST_F(ExchangeFlight, SayAgainRepeatsTheCallUntilTunedAwayAndALateSquawkIsAsked
                                             "squawk ",                 // the read-back
                                             "Radar Contact"};
     expectInOrder(lines, calls);
-    const std::vector<int> at = linesInOrder(lines, calls);
+    const std::vector<int> at = transcriptLinesInOrder(lines, calls);
     ASSERT_GE(at[3], 0);
     EXPECT_EQ(at[2], at[1] + 1);
     EXPECT_EQ(textOf(lines[at[2]]), textOf(lines[at[0]])) << "the repeat";
     EXPECT_EQ(frequencyOf(lines[at[3]]), "118.500") << "the read-back after tuning away";
-    expectEveryCallHeard(lines);
+    expectEveryCallHeard(outputFolder, lines);
     expectChatterSilentDuringCalls();
 }
 
@@ -264,10 +264,10 @@ TEST_F(ExchangeFlight, TakeOffClearanceComesTenSecondsAfterLiningUp) {
     const std::vector<std::string> lines = transcript();
     expectInOrder(lines,
                   {"ready to taxi", "taxi to runway", "line up and wait", "line up and wait", "Cleared for takeoff"});
-    const std::vector<int> at = linesInOrder(lines, {"Cleared for takeoff"});
+    const std::vector<int> at = transcriptLinesInOrder(lines, {"Cleared for takeoff"});
     ASSERT_GE(at[0], 0);
     EXPECT_NEAR(timeOf(lines[at[0]]) - linedUp, 10, 1) << lines[at[0]];
-    expectEveryCallHeard(lines);
+    expectEveryCallHeard(outputFolder, lines);
     expectChatterSilentDuringCalls();
 }
 
