@@ -22,7 +22,7 @@ protected:
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
-        simFolder = ::testing::TempDir() + "quillon-unit/" + name + "/X-Plane 12/";
+        simFolder = std::string(SCRATCH_DIR) + name + "/X-Plane 12/";
         std::filesystem::remove_all(simFolder);
         pluginFolder = simFolder + "Resources/plugins/Quillon/";
         std::filesystem::create_directories(pluginFolder + "lin_x64");

@@ -61,7 +61,7 @@ TEST(StringCipher, EmptyKeysAndInputs) {
 class MachineIdFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = ::testing::TempDir() + "quillon-machine-id/";
+        folder = std::string(SCRATCH_DIR) + "machine-id/";
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }

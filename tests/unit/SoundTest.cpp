@@ -28,7 +28,7 @@ namespace {
 using namespace audio_fixtures;
 
 const std::string& capturePath() {
-    static const std::string path = ::testing::TempDir() + "quillon-openal-" + std::to_string(getpid()) + ".wav";
+    static const std::string path = std::string(SCRATCH_DIR) + "openal-" + std::to_string(getpid()) + ".wav";
     return path;
 }
 
@@ -38,11 +38,19 @@ const std::string& capturePath() {
 class OpenAlToFile : public ::testing::Environment {
 public:
     void SetUp() override {
-        const std::string conf = ::testing::TempDir() + "quillon-openal-" + std::to_string(getpid()) + ".conf";
+        std::filesystem::create_directories(SCRATCH_DIR);
+        conf = std::string(SCRATCH_DIR) + "openal-" + std::to_string(getpid()) + ".conf";
         std::ofstream(conf) << "[general]\ndrivers = wave\nchannels = mono\nsample-type = int16\nfrequency = 44100\n"
                                "[wave]\nfile = " << capturePath() << "\n";
         setenv("ALSOFT_CONF", conf.c_str(), 1);
     }
+    void TearDown() override {
+        std::filesystem::remove(conf);
+        std::filesystem::remove(capturePath());
+    }
+
+private:
+    std::string conf;
 };
 [[maybe_unused]] ::testing::Environment* const gOpenAlToFile = ::testing::AddGlobalTestEnvironment(new OpenAlToFile);
 
