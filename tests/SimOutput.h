@@ -119,10 +119,16 @@ inline std::vector<std::string> unheardCalls(const std::string& outputFolder, co
     return unheard;
 }
 
-// Expects the phrases in the transcript in this order, printing it whole when one is missing.
-inline void expectInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& phrases) {
+// The lines as one text, for a failure message.
+inline std::string joinLines(const std::vector<std::string>& lines) {
     std::string all;
     for (const auto& line : lines) all += line + "\n";
+    return all;
+}
+
+// Expects the phrases in the transcript in this order, printing it whole when one is missing.
+inline void expectInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& phrases) {
+    const std::string all = joinLines(lines);
     const std::vector<int> found = transcriptLinesInOrder(lines, phrases);
     for (size_t i = 0; i < phrases.size(); ++i) EXPECT_GE(found[i], 0) << phrases[i] << "\n" << all;
 }

@@ -274,20 +274,14 @@ double distanceLatLon(double lat1, double lon1, double lat2, double lon2, char u
 }
 
 namespace {
-// The great circle on the mean sphere, for the nearly antipodal points where the
-// ellipsoid iteration does not converge: a few kilometres off, never 0.
-double greatCircle(double lat1, double lon1, double lat2, double lon2, double* bearing, double* initialBearing) {
-    const double phi1 = deg2rad(lat1), phi2 = deg2rad(lat2), dLambda = deg2rad(lon2 - lon1);
-    const double angle = acos(std::clamp(sin(phi1) * sin(phi2) + cos(phi1) * cos(phi2) * cos(dLambda), -1.0, 1.0));
-    // The azimuth at the second point continues the path: the reverse azimuth turned round.
-    if (bearing)
-        *bearing = fmod(rad2deg(atan2(sin(-dLambda) * cos(phi1),
-                                      cos(phi2) * sin(phi1) - sin(phi2) * cos(phi1) * cos(dLambda))) + 540,
-                        360);
+// The azimuths, in degrees, at the end (`bearing`) and at the start
+// (`initialBearing`) of the path between two (reduced) latitudes whose
+// longitudes differ by the angle lambda.
+void setAzimuths(double sinU1, double cosU1, double sinU2, double cosU2, double sinLambda, double cosLambda,
+                 double* bearing, double* initialBearing) {
+    if (bearing) *bearing = fixAngle(rad2deg(atan2(cosU1 * sinLambda, -sinU1 * cosU2 + cosU1 * sinU2 * cosLambda)));
     if (initialBearing)
-        *initialBearing = fixAngle(
-            rad2deg(atan2(sin(dLambda) * cos(phi2), cos(phi1) * sin(phi2) - sin(phi1) * cos(phi2) * cos(dLambda))));
-    return 6371008.8 * angle;
+        *initialBearing = fixAngle(rad2deg(atan2(cosU2 * sinLambda, cosU1 * sinU2 - sinU1 * cosU2 * cosLambda)));
 }
 }  // namespace
 
@@ -321,7 +315,13 @@ double getDistanceVincenty(double lat1, double lon1, double lat2, double lon2, d
         lambda = L + (1 - C) * f * sinAlpha *
                          (sigma + C * sinSigma * (cos2SigmaM + C * cosSigma * (-1 + 2 * cos2SigmaM * cos2SigmaM)));
     } while (fabs(lambda - previous) > 1e-12 && --iterations > 0);
-    if (iterations == 0) return greatCircle(lat1, lon1, lat2, lon2, bearing, initialBearing);
+    if (iterations == 0) {
+        // Nearly antipodal points, where the ellipsoid iteration does not converge: the great circle
+        // on the sphere, a few kilometres off, never 0.
+        const double phi1 = deg2rad(lat1), phi2 = deg2rad(lat2);
+        setAzimuths(sin(phi1), cos(phi1), sin(phi2), cos(phi2), sin(L), cos(L), bearing, initialBearing);
+        return distanceLatLon(lat1, lon1, lat2, lon2, 'K') * 1000;
+    }
 
     double uSq = cosSqAlpha * (a * a - b * b) / (b * b);
     double A = 1 + uSq / 16384 * (4096 + uSq * (-768 + uSq * (320 - 175 * uSq)));
@@ -331,16 +331,8 @@ double getDistanceVincenty(double lat1, double lon1, double lat2, double lon2, d
         (cos2SigmaM + B / 4 *
                           (cosSigma * (-1 + 2 * cos2SigmaM * cos2SigmaM) -
                            B / 6 * cos2SigmaM * (-3 + 4 * sinSigma * sinSigma) * (-3 + 4 * cos2SigmaM * cos2SigmaM)));
-    double distance = b * A * (sigma - deltaSigma);
-    if (bearing) {
-        double azimuth = atan2(cosU1 * sinLambda, -sinU1 * cosU2 + cosU1 * sinU2 * cosLambda);
-        *bearing = fixAngle(rad2deg(azimuth));
-    }
-    if (initialBearing) {
-        double azimuth = atan2(cosU2 * sinLambda, cosU1 * sinU2 - sinU1 * cosU2 * cosLambda);
-        *initialBearing = fixAngle(rad2deg(azimuth));
-    }
-    return distance;
+    setAzimuths(sinU1, cosU1, sinU2, cosU2, sinLambda, cosLambda, bearing, initialBearing);
+    return b * A * (sigma - deltaSigma);
 }
 
 double getAbsDistanceVincenty(double lat1, double lon1, double lat2, double lon2, double* bearing) {

@@ -26,8 +26,6 @@ TEST_F(AtcPanelFlight, IfrDepartureFiledInThePanelIsFlownFromThePilotTransmissio
     ASSERT_EQ(run.run(scenario, kFastReplay), 0) << run.stdoutText;
 
     const std::vector<std::string> lines = readTranscript(run.output);
-    std::string all;
-    for (const auto& line : lines) all += line + "\n";
     const std::vector<std::string> calls = {
         "121.650  Clearance, C172 One Two Three Alpha Bravo, at TermC North with information Alpha, ready to copy "
         "I-F-R to THEODORE FRANCIS GREEN STATE",
@@ -48,10 +46,9 @@ TEST_F(AtcPanelFlight, IfrDepartureFiledInThePanelIsFlownFromThePilotTransmissio
         "133.000  One Two Three Alpha Bravo, Radar Contact",
     };
     expectInOrder(lines, calls);
-    EXPECT_EQ(lines.size(), 14u) << all;
+    EXPECT_EQ(lines.size(), 14u) << joinLines(lines);
     expectEveryCallHeard(run.output, lines);
 }
-
 
 // The pilot transmission window's push-to-talk behaviours, each flown up to
 // the first call or its read-back: the plan is filed, the window pops up with

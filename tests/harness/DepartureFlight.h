@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,21 +105,35 @@ protected:
         if (m.hasPilotTransmission() && !gSoundFile.playSound && !gSoundFile.isPlaying) m.transmit();
     }
 
-    // Files a plan as the panel does, from the origin's runway; null when the
-    // origin or the runway is unknown or the plan is refused.
-    static cRunway* filePlan(const std::string& origin, const std::string& destination, PlanType planType,
-                             const std::string& runwayName) {
+    // Fills in a plan as the panel does (origin, destination, type, aircraft
+    // and call sign, then what `choose` sets) and files it; false when the
+    // origin is unknown or the plan is refused.
+    static bool filePlan(const std::string& origin, const std::string& destination, PlanType planType,
+                         const std::function<void(ATCManager&)>& choose = {}) {
         ATCManager& plan = manager();
         plan.chooseOrigin(origin);
         plan.chooseDestination(destination);
-        if (!plan.m_pOrigin) return nullptr;
+        if (!plan.m_pOrigin) return false;
         plan.type = planType;
         plan.airline_type = "C172";
         plan.flight_tailnumber = "N123AB";
-        plan.m_pOrigin->m_SelectedRunway = runwayName;
-        plan.departureRunwaySelected = true;
-        cRunway* runway = plan.m_pOrigin->findRunway(runwayName);
-        return runway && plan.requestFiling() ? runway : nullptr;
+        if (choose) choose(plan);
+        return plan.requestFiling();
+    }
+
+    // Files a plan from the origin's runway `runwayName`; that runway, or null
+    // when it is unknown or the plan is not filed.
+    static cRunway* filePlanFromRunway(const std::string& origin, const std::string& destination, PlanType planType,
+                                       const std::string& runwayName,
+                                       const std::function<void(ATCManager&)>& choose = {}) {
+        cRunway* runway = nullptr;
+        const bool filed = filePlan(origin, destination, planType, [&](ATCManager& plan) {
+            plan.m_pOrigin->m_SelectedRunway = runwayName;
+            plan.departureRunwaySelected = true;
+            runway = plan.m_pOrigin->findRunway(runwayName);
+            if (choose) choose(plan);
+        });
+        return filed ? runway : nullptr;
     }
 
     // The point `feet` from the runway end along the runway, facing along it.

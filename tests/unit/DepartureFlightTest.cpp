@@ -7,7 +7,7 @@ namespace {
 TEST_F(DepartureFlight, IfrFromBostonLoganWithASidToRadarContact) {
     writePluginFile("Quillon.ini", FLIGHT_SETTINGS);
     startFlight(BOSTON_GATE, 8);
-    cRunway* runway = filePlan("KBOS", "KPVD", IFR, "04R");
+    cRunway* runway = filePlanFromRunway("KBOS", "KPVD", IFR, "04R");
     ASSERT_NE(runway, nullptr);
     ASSERT_EQ(runway->procedures.count("SID_HARBR4"), 1u);
     runway->procedures.at("SID_HARBR4").selected = true;
@@ -61,7 +61,7 @@ TEST_F(DepartureFlight, VfrWithoutRadarFromHanscomTaxisAndLeavesTheTower) {
     writePluginFile("Quillon.ini", FLIGHT_SETTINGS);
     constexpr double FIELD = 133;
     startFlight({42.4662, -71.2834, FIELD, 230, true}, 8);
-    cRunway* runway = filePlan("KBED", "KPVD", VFR, "23");
+    cRunway* runway = filePlanFromRunway("KBED", "KPVD", VFR, "23");
     ASSERT_NE(runway, nullptr);
     manager().originRadarServices = false;  // before the first step
     tune(100000);
@@ -115,7 +115,7 @@ protected:
 TEST_F(UntoweredDeparture, VfrCallsTheTrafficAndBackTaxis) {
     writePluginFile("Quillon.ini", FLIGHT_SETTINGS);
     startFlight(RAMP, 8);
-    cRunway* runway = filePlan("6B6", "KBED", VFR, "03");
+    cRunway* runway = filePlanFromRunway("6B6", "KBED", VFR, "03");
     ASSERT_NE(runway, nullptr);
     tune(100000);
 
@@ -161,7 +161,7 @@ TEST_F(UntoweredDeparture, IfrClearanceComesFromAFlightServiceStation) {
     startFlight(RAMP, 8);
     tune(UNICOM);
     ASSERT_TRUE(listenToChatter());
-    ASSERT_NE(filePlan("6B6", "KPVD", IFR, "03"), nullptr);
+    ASSERT_NE(filePlanFromRunway("6B6", "KPVD", IFR, "03"), nullptr);
 
     bool requestToFss = false, readBackToFss = false;
     const bool cleared = stepUntil(
@@ -197,7 +197,7 @@ TEST_F(UntoweredDeparture, FlightFollowingTaxisWithoutAClearance) {
     startFlight(RAMP, 8);
     tune(UNICOM);
     ASSERT_TRUE(listenToChatter());
-    ASSERT_NE(filePlan("6B6", "KPVD", VFR_WITH_FLIGHT_FOLLOWING, "03"), nullptr);
+    ASSERT_NE(filePlanFromRunway("6B6", "KPVD", VFR_WITH_FLIGHT_FOLLOWING, "03"), nullptr);
 
     const bool taxiing = stepUntil(
         [&] {

@@ -39,16 +39,8 @@ protected:
 
     // Files an IFR plan from Hanscom to Providence as the panel does.
     static void fileIfrToProvidence() {
-        ATCManager& plan = manager();
-        plan.chooseOrigin("KBED");
-        plan.chooseDestination("KPVD");
-        ASSERT_NE(plan.m_pOrigin, nullptr);
-        ASSERT_NE(plan.m_pDestination, nullptr);
-        plan.type = IFR;
-        plan.airline_type = "C172";
-        plan.flight_tailnumber = "N123AB";
-        plan.altitude = 6000;
-        ASSERT_TRUE(plan.requestFiling());
+        ASSERT_TRUE(filePlan("KBED", "KPVD", IFR, [](ATCManager& plan) { plan.altitude = 6000; }));
+        ASSERT_NE(manager().m_pDestination, nullptr);
     }
 
     static void squawk(int code) { set("sim/cockpit2/radios/actuators/transponder_code", code); }
@@ -225,20 +217,11 @@ TEST_F(ExchangeFlight, SayAgainRepeatsTheCallUntilTunedAwayAndALateSquawkIsAsked
 TEST_F(ExchangeFlight, TakeOffClearanceComesTenSecondsAfterLiningUp) {
     writePluginFile("Quillon.ini", std::string(FLIGHT_SETTINGS) + "LINEUP_DELAY 10\n");
     startFlight(BOSTON_GATE, TIME_SCALE);
-    ATCManager& plan = manager();
-    plan.chooseOrigin("KBOS");
-    plan.chooseDestination("KPVD");
-    ASSERT_NE(plan.m_pOrigin, nullptr);
-    plan.type = VFR;
-    plan.originRadarServices = false;  // straight to taxi
-    plan.airline_type = "C172";
-    plan.flight_tailnumber = "N123AB";
-    plan.lineupAndWait = true;
-    plan.m_pOrigin->m_SelectedRunway = "04R";
-    plan.departureRunwaySelected = true;
-    const cRunway* runway = plan.m_pOrigin->findRunway("04R");
+    const cRunway* runway = filePlanFromRunway("KBOS", "KPVD", VFR, "04R", [](ATCManager& plan) {
+        plan.originRadarServices = false;  // straight to taxi
+        plan.lineupAndWait = true;
+    });
     ASSERT_NE(runway, nullptr);
-    ASSERT_TRUE(plan.requestFiling());
     tune(100000);
 
     const Placement across{runway->latitude, runway->longitude, 20, runway->getMagneticHeading() + 90, true};
